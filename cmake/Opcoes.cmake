@@ -1,0 +1,16 @@
+# Warnings for every target of the project and the optional sanitizer build.
+option(RESGARD_SANITIZERS "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_compile_options(-Wall -Wextra)
+if(RESGARD_SANITIZERS)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# One test executable per test file, linked with what it tests and GoogleTest.
+function(resgard_teste nome)
+    cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
+    add_executable(${nome} ${T_SOURCES})
+    target_link_libraries(${nome} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    add_test(NAME ${nome} COMMAND ${nome})
+endfunction()

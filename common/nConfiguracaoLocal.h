@@ -1,0 +1,17 @@
+#pragma once
+
+// Values that older versions built into the program (a default password, the key of the password cipher)
+// are settings: the optional file "mardeno.conf" beside the executable, section "Configuracao", may replace
+// them. Without the file, or without the key, the historical value stays, so existing job files still open.
+
+#include <string>
+
+std::string ConfiguracaoLocal(const std::string& _AChave, const std::string& _APadrao);
+
+// Points the settings at another file (the default is the program's folder + "mardeno.conf").
+void DefinirArquivoConfiguracaoLocal(const std::string& _ACaminho);
+
+// The database password that a connection gets when its job names none.
+std::string SenhaPadraoFirebird();
+// The bytes of the key text of the password cipher ("ChaveCifraSenhas", written in hexadecimal).
+std::string ChaveCifraSenhas();
