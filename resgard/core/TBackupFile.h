@@ -1,0 +1,27 @@
+#pragma once
+
+// The run's records: one source of an archive and one archive group.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One source: Dir is the folder part of the path without its last separator (a root keeps it);
+// FileName is the source path unchanged.
+class TBackupItem {
+public:
+    explicit TBackupItem(const std::string& _ACaminho);
+    std::string Dir;
+    std::string FileName;
+};
+
+// One archive group: its sources, its archive names (relative to the run's working folder) and the name
+// part that its "_" line gave it.
+class TBackupFile {
+public:
+    std::vector<std::unique_ptr<TBackupItem>> BackupItems;
+    std::vector<std::string> FileBackup;
+    std::string Prefix;
+};
+
+using TListaBackupFile = std::vector<std::unique_ptr<TBackupFile>>;
