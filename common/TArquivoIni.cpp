@@ -169,7 +169,9 @@ TArquivoIni::TSecao* TArquivoIni::AcharSecao(std::string_view nome) {
     return const_cast<TSecao*>(static_cast<const TArquivoIni*>(this)->AcharSecao(nome));
 }
 
-bool TArquivoIni::ExisteSecao(std::string_view _ASecao) const { return AcharSecao(_ASecao) != nullptr; }
+bool TArquivoIni::ExisteSecao(std::string_view _ASecao) const {
+    return AcharSecao(_ASecao) != nullptr;
+}
 
 std::vector<std::string> TArquivoIni::Secoes() const {
     std::vector<std::string> nomes;

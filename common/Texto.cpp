@@ -1,10 +1,18 @@
 #include "common/Texto.h"
 
 namespace {
-bool EhContinuacao(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-char MaiusculaAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char MinusculaAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-bool EhBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool EhContinuacao(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+char MaiusculaAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+char MinusculaAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+bool EhBranco(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 } // namespace
 
 size_t ContarCaracteres(std::string_view texto) {
@@ -74,7 +82,9 @@ std::string ApararDireita(std::string_view texto) {
     return std::string(texto.substr(0, n));
 }
 
-std::string Aparar(std::string_view texto) { return ApararDireita(ApararEsquerda(texto)); }
+std::string Aparar(std::string_view texto) {
+    return ApararDireita(ApararEsquerda(texto));
+}
 
 std::string SubstituirTudo(std::string_view texto, std::string_view de, std::string_view para) {
     if (de.empty())

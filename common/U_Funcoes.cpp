@@ -28,8 +28,7 @@ constexpr char cSep = plataforma::cSeparador;
 std::string NomeTemporario() {
     const auto agora = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(agora);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count() % 1000;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count() % 1000;
     std::tm local{};
     ::localtime_r(&t, &local);
     char buffer[64];
@@ -144,7 +143,7 @@ int64_t TamanhoArquivo(const std::string& _AArquivo) {
     struct stat info {};
     if (nome.find_first_of("*?") == std::string::npos)
         return ::stat(_AArquivo.c_str(), &info) == 0 ? static_cast<int64_t>(S_ISDIR(info.st_mode) ? 0 : info.st_size)
-                                                      : -1;
+                                                     : -1;
     const std::string pasta = PastaDoCaminho(_AArquivo);
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(pasta.empty() ? "." : pasta.c_str()), ::closedir);
     if (!dir)
@@ -166,7 +165,9 @@ std::string TextoErroWindows(int32_t _ACodigo) {
     return "Windows Erro " + std::to_string(_ACodigo) + " - " + texto;
 }
 
-std::string UltimoErroWindows() { return TextoErroWindows(plataforma::UltimoErro()); }
+std::string UltimoErroWindows() {
+    return TextoErroWindows(plataforma::UltimoErro());
+}
 
 bool CriarPastas(const std::string& _APasta) {
     std::error_code erro;

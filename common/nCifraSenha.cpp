@@ -35,8 +35,8 @@ std::string Cifrar(const EVP_CIPHER* tipo, const unsigned char* chave, const uns
     if (EVP_CipherInit_ex(ctx.get(), tipo, nullptr, chave, iv, cifrar ? 1 : 0) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
         EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(saida.data()), &n1,
-                         reinterpret_cast<const unsigned char*>(entrada.data()), static_cast<int>(entrada.size())) !=
-            1 ||
+                         reinterpret_cast<const unsigned char*>(entrada.data()),
+                         static_cast<int>(entrada.size())) != 1 ||
         EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(saida.data()) + n1, &n2) != 1)
         throw EErro("Falha ao cifrar a senha.");
     saida.resize(static_cast<size_t>(n1 + n2));
@@ -114,7 +114,9 @@ std::string DescriptografarSenha(const std::string& _ACifrado, const std::string
     return bytes.empty() ? std::string() : CFB8(bytes, _AChave, false);
 }
 
-std::string CriptografarSenha(const std::string& _AAnsi) { return CriptografarSenha(_AAnsi, ChaveCifraSenhas()); }
+std::string CriptografarSenha(const std::string& _AAnsi) {
+    return CriptografarSenha(_AAnsi, ChaveCifraSenhas());
+}
 
 std::string DescriptografarSenha(const std::string& _ACifrado) {
     return DescriptografarSenha(_ACifrado, ChaveCifraSenhas());

@@ -11,10 +11,12 @@ void TControle::DefinirHabilitado(bool _AValor) {
     if (FHabilitado == _AValor)
         return;
     FHabilitado = _AValor;
-    Mudou();
+    FDono.HabilitacaoMudou(*this);
 }
 
-void TControle::Mudou() { FDono.ControleMudou(*this); }
+void TControle::Mudou() {
+    FDono.ControleMudou(*this);
+}
 
 TControleTexto::TControleTexto(TDonoComponentes& _ADono, std::string _ANome, std::string _APadrao, bool _AMascarado)
     : TControle(_ADono, std::move(_ANome), _AMascarado ? TTipoControle::TextoMascarado : TTipoControle::Texto),
@@ -37,9 +39,13 @@ void TControleLinhas::DefinirLinhas(std::vector<std::string> _ALinhas) {
     Mudou();
 }
 
-std::string TControleLinhas::Texto() const { return JuntarLinhas(FLinhas); }
+std::string TControleLinhas::Texto() const {
+    return JuntarLinhas(FLinhas);
+}
 
-void TControleLinhas::DefinirTexto(std::string_view _ATexto) { DefinirLinhas(DividirLinhas(_ATexto)); }
+void TControleLinhas::DefinirTexto(std::string_view _ATexto) {
+    DefinirLinhas(DividirLinhas(_ATexto));
+}
 
 void TControleLinhas::DefinirLinha(size_t _AIndice, const std::string& _ALinha) {
     if (_AIndice >= FLinhas.size() || FLinhas[_AIndice] == _ALinha)

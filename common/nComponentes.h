@@ -134,8 +134,10 @@ public:
 
 protected:
     TDonoComponentes() = default;
-    // The handler of a change of value (or of the enabled state) of one control.
+    // The handler of a change of value of one control.
     virtual void ControleMudou(TControle& _AControle) = 0;
+    // A control was enabled or disabled (the window shows it; the job does not change).
+    virtual void HabilitacaoMudou(TControle&) {}
 
 private:
     friend class TControle;

@@ -39,7 +39,9 @@ std::optional<int> Inteiro(const std::string& valor) {
     return numero;
 }
 
-std::string Itens(const std::vector<std::string>& itens) { return CodificarQuebras(Aparar(JuntarLinhas(itens))); }
+std::string Itens(const std::vector<std::string>& itens) {
+    return CodificarQuebras(Aparar(JuntarLinhas(itens)));
+}
 
 void LerControle(TControle& controle, const TArquivoIni& ini, const std::string& secao) {
     const std::optional<std::string> valor = ini.Ler(secao, controle.Nome());
@@ -50,8 +52,7 @@ void LerControle(TControle& controle, const TArquivoIni& ini, const std::string&
         break;
     case TTipoControle::TextoMascarado:
         if (valor && !controle.SomenteLeitura())
-            static_cast<TControleTexto&>(controle).DefinirTexto(
-                plataforma::AnsiParaUtf8(DescriptografarSenha(*valor)));
+            static_cast<TControleTexto&>(controle).DefinirTexto(plataforma::AnsiParaUtf8(DescriptografarSenha(*valor)));
         break;
     case TTipoControle::Linhas:
         if (valor)
@@ -119,7 +120,8 @@ void GravarControle(const TControle& controle, TArquivoIni& ini, const std::stri
         break;
     }
     case TTipoControle::CaixaLista:
-        ini.Escrever(secao, nome, CodificarQuebras(JuntarLinhas(static_cast<const TControleCaixaLista&>(controle).Itens)));
+        ini.Escrever(secao, nome,
+                     CodificarQuebras(JuntarLinhas(static_cast<const TControleCaixaLista&>(controle).Itens)));
         break;
     case TTipoControle::GrupoOpcoes:
         ini.Escrever(secao, nome, std::to_string(static_cast<const TControleGrupoOpcoes&>(controle).Indice));
@@ -136,7 +138,9 @@ std::string CodificarQuebras(const std::string& _ATexto) {
     return SubstituirTudo(s, "\n", cQuebra);
 }
 
-std::string DecodificarQuebras(const std::string& _AValor) { return SubstituirTudo(_AValor, cQuebra, "\r\n"); }
+std::string DecodificarQuebras(const std::string& _AValor) {
+    return SubstituirTudo(_AValor, cQuebra, "\r\n");
+}
 
 void LerComponentes(TDonoComponentes& _ADono, const TArquivoIni& _AIni, const std::string& _ASecao) {
     if (!_AIni.ExisteSecao(_ASecao))

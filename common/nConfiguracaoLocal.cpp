@@ -53,7 +53,9 @@ void DefinirArquivoConfiguracaoLocal(const std::string& _ACaminho) {
     Estado().Ini.reset();
 }
 
-std::string SenhaPadraoFirebird() { return ConfiguracaoLocal("SenhaPadraoFirebird", "velocrane"); }
+std::string SenhaPadraoFirebird() {
+    return ConfiguracaoLocal("SenhaPadraoFirebird", "velocrane");
+}
 
 std::string ChaveCifraSenhas() {
     const std::string hex = ConfiguracaoLocal("ChaveCifraSenhas", "2503212B1C04");

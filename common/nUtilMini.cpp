@@ -26,7 +26,7 @@ std::string CortarToken(std::string& _ATexto, const std::string& _ASeparador) {
     int64_t posicao = 1;
     std::string token = PegarToken(_ATexto, posicao, _ASeparador);
     _ATexto = posicao - 1 < static_cast<int64_t>(_ATexto.size()) ? _ATexto.substr(static_cast<size_t>(posicao - 1))
-                                                                  : std::string();
+                                                                 : std::string();
     return token;
 }
 
@@ -45,8 +45,8 @@ std::vector<std::string> DividirTexto(std::string _ATexto, const std::string& _A
 void AcrescentarTexto(std::string& _AColetado, const std::string& _AEntrada, const std::string& _ASeparador,
                       bool _ASomenteSeAusente) {
     if (_ASomenteSeAusente &&
-        MaiusculasAscii(_ASeparador + _AColetado + _ASeparador).find(MaiusculasAscii(_ASeparador + _AEntrada +
-                                                                                     _ASeparador)) != std::string::npos)
+        MaiusculasAscii(_ASeparador + _AColetado + _ASeparador)
+                .find(MaiusculasAscii(_ASeparador + _AEntrada + _ASeparador)) != std::string::npos)
         return;
     if (!_AColetado.empty())
         _AColetado += _ASeparador;
@@ -62,7 +62,9 @@ TExibidorMensagem& Exibidor() {
 }
 } // namespace
 
-void MostrarMensagem(const std::string& _ATexto) { Exibidor()(_ATexto); }
+void MostrarMensagem(const std::string& _ATexto) {
+    Exibidor()(_ATexto);
+}
 
 TExibidorMensagem DefinirExibidorMensagem(TExibidorMensagem _AExibidor) {
     TExibidorMensagem anterior = std::move(Exibidor());
@@ -70,7 +72,9 @@ TExibidorMensagem DefinirExibidorMensagem(TExibidorMensagem _AExibidor) {
     return anterior;
 }
 
-std::string PastaTemp() { return plataforma::PastaPrograma() + "Temp" + plataforma::cSeparador; }
+std::string PastaTemp() {
+    return plataforma::PastaPrograma() + "Temp" + plataforma::cSeparador;
+}
 
 namespace {
 // The steady clock counts nanoseconds: its frequency is fixed for the program's life.
@@ -81,7 +85,9 @@ int64_t ContadorAgora() {
 }
 } // namespace
 
-void IniciarCronometro(TCronometro& _ACronometro) { _ACronometro.Inicio = ContadorAgora(); }
+void IniciarCronometro(TCronometro& _ACronometro) {
+    _ACronometro.Inicio = ContadorAgora();
+}
 
 void PararCronometro(TCronometro& _ACronometro) {
     _ACronometro.Fim = ContadorAgora();
@@ -96,16 +102,15 @@ std::string TempoDecorrido(TCronometro& _ACronometro) {
 }
 
 std::string FormatarMicrossegundos(int64_t _AMicrossegundos) {
-    const uint64_t u = _AMicrossegundos < 0 ? 0 - static_cast<uint64_t>(_AMicrossegundos)
-                                            : static_cast<uint64_t>(_AMicrossegundos);
+    const uint64_t u =
+        _AMicrossegundos < 0 ? 0 - static_cast<uint64_t>(_AMicrossegundos) : static_cast<uint64_t>(_AMicrossegundos);
     const auto ocultos =
         static_cast<size_t>(std::min<long long>(std::llround(std::sqrt(static_cast<double>(u / 800000))), 8));
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%02llu:%02llu:%02llu,%03llu.%03llu",
-                  static_cast<unsigned long long>(u / 3600000000ULL),
-                  static_cast<unsigned long long>(u / 60000000ULL % 60),
-                  static_cast<unsigned long long>(u / 1000000ULL % 60),
-                  static_cast<unsigned long long>(u / 1000ULL % 1000), static_cast<unsigned long long>(u % 1000));
+    std::snprintf(
+        buffer, sizeof buffer, "%02llu:%02llu:%02llu,%03llu.%03llu", static_cast<unsigned long long>(u / 3600000000ULL),
+        static_cast<unsigned long long>(u / 60000000ULL % 60), static_cast<unsigned long long>(u / 1000000ULL % 60),
+        static_cast<unsigned long long>(u / 1000ULL % 1000), static_cast<unsigned long long>(u % 1000));
     std::string texto = buffer;
     texto.replace(texto.size() - ocultos, ocultos, ocultos, '#');
     return _AMicrossegundos < 0 ? "-" + texto : texto;

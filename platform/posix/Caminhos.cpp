@@ -25,7 +25,11 @@ std::string PastaPrograma() {
     return exe.substr(0, exe.rfind(cSeparador) + 1);
 }
 
-std::string PastaUsuarioProduto() { return "/nMardeno/Usuario/"; }
-std::string PastaBackupProduto() { return "/nMardeno/Backup/"; }
+std::string PastaUsuarioProduto() {
+    return "/nMardeno/Usuario/";
+}
+std::string PastaBackupProduto() {
+    return "/nMardeno/Backup/";
+}
 
 } // namespace plataforma

@@ -5,8 +5,12 @@
 
 namespace plataforma {
 
-int UltimoErro() { return errno; }
-void DefinirUltimoErro(int codigo) { errno = codigo; }
+int UltimoErro() {
+    return errno;
+}
+void DefinirUltimoErro(int codigo) {
+    errno = codigo;
+}
 
 std::string TextoErro(int codigo) {
     char buffer[256];
@@ -14,6 +18,8 @@ std::string TextoErro(int codigo) {
     return ::strerror_r(codigo, buffer, sizeof buffer);
 }
 
-bool EhAcessoNegado(int codigo) { return codigo == EACCES || codigo == EPERM; }
+bool EhAcessoNegado(int codigo) {
+    return codigo == EACCES || codigo == EPERM;
+}
 
 } // namespace plataforma

@@ -1,0 +1,60 @@
+#include "common/nCifraSenha.h"
+#include "platform/CodigoPagina.h"
+#include "testsupport/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    static const char* d = "0123456789abcdef";
+    std::string s;
+    for (unsigned char c : bytes)
+        s += d[c >> 4], s += d[c & 15];
+    return s;
+}
+
+std::string ChaveHex() {
+    unsigned char resumo[20];
+    unsigned int n = 0;
+    const unsigned char texto[] = {0x25, 0x03, 0x21, 0x2B, 0x1C, 0x04};
+    EVP_Digest(texto, sizeof texto, resumo, &n, EVP_sha1(), nullptr);
+    return Hex(std::string(reinterpret_cast<char*>(resumo), 20)) + "00000000";
+}
+
+// The command-line tool is the independent implementation: first the initial vector (the enciphered zero
+// block), then the 8-bit cipher feedback itself.
+std::string CifrarComOpenssl(const std::string& ansi) {
+    TPastaTemporaria pasta;
+    GravarArquivoTeste(pasta / "zero", std::string(8, '\0'));
+    GravarArquivoTeste(pasta / "claro", ansi);
+    const std::string iv = ExecutarTeste("openssl enc -des-ede3 -nopad -K " + ChaveHex() + " -in " + (pasta / "zero") +
+                                         " | od -An -tx1 | tr -d ' \\n'");
+    return ExecutarTeste("openssl enc -des-ede3-cfb8 -K " + ChaveHex() + " -iv " + iv + " -in " + (pasta / "claro") +
+                         " | base64 -w0");
+}
+
+} // namespace
+
+TEST(CifraSenha, ConcordaComOpensslEmTextoAsciiEAcentuado) {
+    for (const std::string& senha : {std::string("velocrane"), std::string("x"), std::string("senha ação €!")}) {
+        const std::string ansi = plataforma::Utf8ParaAnsi(senha);
+        const std::string cifrado = CriptografarSenha(ansi);
+        EXPECT_EQ(cifrado, CifrarComOpenssl(ansi)) << senha;
+        EXPECT_EQ(DescriptografarSenha(cifrado), ansi) << senha;
+    }
+}
+
+TEST(CifraSenha, VazioEBase64MalFormado) {
+    EXPECT_EQ(CriptografarSenha(""), "");
+    EXPECT_EQ(DescriptografarSenha(""), "");
+    // Deciphered all the same: no error, some text.
+    EXPECT_NO_THROW(DescriptografarSenha("@@@@"));
+    EXPECT_EQ(DescriptografarSenha("@@@@").size(), 3u);
+    EXPECT_EQ(DescriptografarSenha("abc").size(), 0u); // an incomplete group is ignored
+    EXPECT_EQ(DescriptografarSenha("ab==").size(), 1u);
+    EXPECT_EQ(DescriptografarSenha(CriptografarSenha("abcd")), "abcd");
+    EXPECT_NE(CriptografarSenha("abcd", "outra chave"), CriptografarSenha("abcd"));
+}

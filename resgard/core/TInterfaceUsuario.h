@@ -1,0 +1,43 @@
+#pragma once
+
+// Everything the job asks of a window: boxes, dialogs, the status line, the progress bar, the countdown and
+// "handle the waiting messages". The Qt window, the console front end and the tests' scripted double each
+// implement it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class TResposta { Sim, Nao, Cancelar };
+
+class TInterfaceUsuario {
+public:
+    virtual ~TInterfaceUsuario() = default;
+
+    // Message box with an OK button; waits.
+    virtual void MostrarMensagem(const std::string& _ATexto) = 0;
+    // The window's default error handler: an error box; waits.
+    virtual void MostrarErro(const std::string& _ATexto) = 0;
+    // Confirmation with the buttons Yes and No (or Yes, No and Cancel).
+    virtual TResposta Confirmar(const std::string& _ATexto, bool _AComCancelar = false) = 0;
+    // Question box with the buttons Yes and No, the question icon and the given title.
+    virtual TResposta Perguntar(const std::string& _ATexto, const std::string& _ATitulo) = 0;
+    // The save-file dialog on the proposed path; nothing when the user cancels.
+    virtual std::optional<std::string> EscolherArquivoGravar(const std::string& _AProposto,
+                                                             const std::string& _AExtensaoPadrao) = 0;
+    // The folder picker; nothing when the user cancels.
+    virtual std::optional<std::string> EscolherPasta(const std::string& _ATitulo) = 0;
+    // The hibernation countdown; true when it answered Yes (the user, or the countdown by itself).
+    virtual bool ContagemHibernar() = 0;
+
+    virtual void DefinirTitulo(const std::string& _ATitulo) = 0;
+    // The status line (Label7), repainted at once.
+    virtual void DefinirStatus(const std::string& _ATexto) = 0;
+    virtual void DefinirProgresso(int64_t _AMaximo, int64_t _APosicao) = 0;
+    virtual void MostrarProgresso(bool _AVisivel) = 0;
+    virtual void CursorEspera(bool _AEspera) = 0;
+    // Handles the waiting messages (repaint, clicks, the cancel command).
+    virtual void ProcessarMensagens() = 0;
+    virtual void TrazerParaFrente() = 0;
+    virtual void FocarIniciar() = 0;
+};
