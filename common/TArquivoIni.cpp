@@ -64,6 +64,15 @@ std::string BytesDeUtf16(std::u16string_view texto, bool bigEndian) {
     return bytes;
 }
 
+// Trimming without copying: the file may be large.
+std::string_view ApararVista(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
 // A value never breaks a line of the file.
 std::string SemQuebras(std::string_view valor) {
     if (valor.find_first_of("\r\n") == std::string_view::npos)
@@ -104,12 +113,12 @@ void TArquivoIni::Interpretar(std::string_view texto) {
         size_t fim = texto.find_first_of("\r\n", inicio);
         if (fim == std::string_view::npos)
             fim = texto.size();
-        const std::string linha = Aparar(texto.substr(inicio, fim - inicio));
+        const std::string_view linha = ApararVista(texto.substr(inicio, fim - inicio));
         inicio = fim + (texto.substr(fim, 2) == "\r\n" ? 2 : 1);
         if (linha.empty() || linha[0] == ';')
             continue;
         if (linha.front() == '[' && linha.back() == ']' && linha.size() >= 2) {
-            const std::string nome = Aparar(std::string_view(linha).substr(1, linha.size() - 2));
+            const std::string nome(ApararVista(linha.substr(1, linha.size() - 2)));
             atual = AcharSecao(nome);
             if (atual == nullptr) {
                 FSecoes.push_back({nome, {}});
@@ -120,11 +129,11 @@ void TArquivoIni::Interpretar(std::string_view texto) {
         if (atual == nullptr)
             continue;
         const size_t igual = linha.find('=');
-        if (igual == std::string::npos)
-            atual->Linhas.push_back({linha, {}, false});
+        if (igual == std::string_view::npos)
+            atual->Linhas.push_back({std::string(linha), {}, false});
         else
-            atual->Linhas.push_back({ApararDireita(std::string_view(linha).substr(0, igual)),
-                                     ApararEsquerda(std::string_view(linha).substr(igual + 1)), true});
+            atual->Linhas.push_back({std::string(ApararVista(linha.substr(0, igual))),
+                                     std::string(ApararVista(linha.substr(igual + 1))), true});
     }
 }
 

@@ -88,8 +88,15 @@ char16_t AnsiParaUtf16(unsigned char byte) {
 std::string AnsiParaUtf8(std::string_view bytes) {
     std::string saida;
     saida.reserve(bytes.size() + bytes.size() / 8);
-    for (char b : bytes)
-        AcrescentarUtf8(saida, AnsiParaUtf16(static_cast<unsigned char>(b)));
+    for (size_t i = 0; i < bytes.size();) {
+        size_t fim = i;
+        while (fim < bytes.size() && static_cast<unsigned char>(bytes[fim]) < 0x80)
+            ++fim;
+        saida.append(bytes.substr(i, fim - i)); // ASCII runs need no conversion
+        if (fim < bytes.size())
+            AcrescentarUtf8(saida, AnsiParaUtf16(static_cast<unsigned char>(bytes[fim++])));
+        i = fim;
+    }
     return saida;
 }
 

@@ -51,3 +51,7 @@ std::string ExecutarTeste(const std::string& _AComando, int* _ACodigo) {
         *_ACodigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     return saida;
 }
+
+bool ArquivoExisteTeste(const std::string& _ACaminho) {
+    return std::filesystem::exists(_ACaminho);
+}

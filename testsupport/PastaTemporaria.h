@@ -24,3 +24,4 @@ std::string LerArquivoTeste(const std::string& _ACaminho);
 void GravarArquivoTeste(const std::string& _ACaminho, const std::string& _ABytes);
 // Runs a shell command and returns its standard output; exit code in _ACodigo when given.
 std::string ExecutarTeste(const std::string& _AComando, int* _ACodigo = nullptr);
+bool ArquivoExisteTeste(const std::string& _ACaminho);
