@@ -114,6 +114,9 @@ public:
     bool EmZip = false;
     bool EmFTP = false;
     bool Cancel7Zip = false;
+    // The last run failed somewhere: a failure left in its error text after the retry question, or a
+    // failure notice written for a database (the console's exit status tells it).
+    bool FUltimaExecucaoFalhou = false;
 
 protected:
     void ControleMudou(TControle& _AControle) override;

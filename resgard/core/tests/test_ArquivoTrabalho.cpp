@@ -1,48 +1,15 @@
 #include "common/EErro.h"
 #include "common/nCifraSenha.h"
 #include "resgard/core/Resgard_U.h"
+#include "testsupport/ExemploTrabalho.h"
 #include "testsupport/InterfaceRoteirizada.h"
 #include "testsupport/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sys/stat.h>
 
 namespace {
-
-const std::string cExemplo = "[nfrmBackup]\r\n"
-                             "MemoLinhaComando=\r\n"
-                             "MemoBackup=/nMardeno/Usuario/{#13#10}\r\n"
-                             "MemoExclusao=\r\n"
-                             "EditDestino=/nMardeno/Backup/{#13#10}\r\n"
-                             "EditMascara=YYMMDDHHNN\r\n"
-                             "CheckBoxDelLocal=0\r\n"
-                             "EditSenhaZip=\r\n"
-                             "CheckBoxHibernar=0\r\n"
-                             "CheckBoxUsar7Zip=1\r\n"
-                             "PageControl1=1\r\n"
-                             "CheckBoxCopiarServidor=0\r\n"
-                             "EditSenhaServidor=\r\n"
-                             "EditUsuario=\r\n"
-                             "EditHost=\r\n"
-                             "EditDiretorio=\r\n"
-                             "CheckBoxModoPassivo=0\r\n"
-                             "CheckBoxEnviarEmail=0\r\n"
-                             "EditEmailSenha=\r\n"
-                             "EditEmailUsuario=\r\n"
-                             "EditEmailHost=\r\n"
-                             "EditEmails=\r\n"
-                             "EditDivdirAnexo=\r\n"
-                             "CheckBoxRestore=0\r\n"
-                             "\r\n"
-                             "[fb_0]\r\n"
-                             "EditServidor=Servidor\r\n"
-                             "EditPorta=3050\r\n"
-                             "EditBase=Mardeno\r\n"
-                             "EditUser=SYSDBA\r\n"
-                             "EditSenha=\r\n"
-                             "\r\n";
 
 class ArquivoTrabalho : public ::testing::Test {
 protected:
@@ -66,8 +33,7 @@ TEST_F(ArquivoTrabalho, NovoTrabalhoGravadoEhOExemploEVoltaSemMudarUmByte) {
     job.GravarOrigemDestino(arquivo);
     const std::string gravado = LerArquivoTeste(arquivo);
     const std::string senha = CriptografarSenha("velocrane");
-    EXPECT_EQ(gravado,
-              std::regex_replace(cExemplo, std::regex("EditSenha=\r\n\r\n$"), "EditSenha=" + senha + "\r\n\r\n"));
+    EXPECT_EQ(gravado, ExemploTrabalhoNovo(senha));
     EXPECT_FALSE(job.FChanged);
     EXPECT_EQ(job.Entradas()[0]->EditSenha.Texto(), "*********");
 

@@ -1,0 +1,88 @@
+#include "resgard/console/ProgramaConsole.h"
+
+#include "common/Texto.h"
+#include "common/nUtilMini.h"
+#include "resgard/console/TInterfaceConsole.h"
+#include "resgard/core/Resgard_U.h"
+
+#include <ostream>
+
+namespace {
+
+constexpr const char* cComandos = "Comandos: i = iniciar o backup, a = agendar tarefa, g = gravar, q = sair";
+
+class TProgramaConsole {
+public:
+    TProgramaConsole(int entrada, std::ostream& saida, std::ostream& erro, const TOpcoesConsole& opcoes)
+        : FLeitor(entrada), FInterface(FLeitor, saida, erro, opcoes.SegundosContagem), FJob(FInterface), FSaida(saida),
+          FOpcoes(opcoes) {
+        FExibidorAnterior = DefinirExibidorMensagem([this](const std::string& t) { FInterface.MostrarMensagem(t); });
+    }
+    ~TProgramaConsole() { DefinirExibidorMensagem(FExibidorAnterior); }
+
+    int Executar(const TArgumentos& argumentos) {
+        FormCreate(FJob, FOpcoes.CaminhoPrograma);
+        bool fechar = false;
+        const bool ok = ExecutarComTratamento(FJob, [&] {
+            fechar = FormActivate(FJob, argumentos, FOpcoes.PastaPrograma, [this](TnfrmBackup&) { Iniciar(); });
+        });
+        if (!ok)
+            FResultado = 2;
+        if (fechar && ok && Fechar())
+            return FResultado;
+        return LacoDeComandos();
+    }
+
+private:
+    // The start button: a run whose outcome gives the exit status.
+    void Iniciar() {
+        DefinirEmExecucao(true);
+        struct TFim {
+            ~TFim() { DefinirEmExecucao(false); }
+        } fim;
+        FResultado = 2; // stays when the run raises
+        FOpcoes.Executar(FJob);
+        FResultado = FJob.FUltimaExecucaoFalhou ? 1 : 0;
+    }
+
+    bool Fechar() {
+        return ExecutarComTratamento(FJob, [this] { FJob.FormClose(); });
+    }
+
+    int LacoDeComandos() {
+        FSaida << cComandos << std::endl;
+        for (;;) {
+            FSaida << "> " << std::flush;
+            const auto linha = FLeitor.LerLinha();
+            const std::string comando = linha ? MinusculasAscii(Aparar(*linha)) : "q";
+            if (comando == "q") {
+                if (Fechar())
+                    return FResultado;
+            } else if (comando == "i") {
+                ExecutarComTratamento(FJob, [this] { Iniciar(); });
+            } else if (comando == "a") {
+                FSaida << "Agendamento de tarefa ainda não disponível nesta versão." << std::endl;
+            } else if (comando == "g") {
+                ExecutarComTratamento(FJob, [this] { FJob.ConfirmarGravacao(); });
+            } else {
+                FSaida << cComandos << std::endl;
+            }
+        }
+    }
+
+    TLeitorLinhas FLeitor;
+    TInterfaceConsole FInterface;
+    TnfrmBackup FJob;
+    std::ostream& FSaida;
+    const TOpcoesConsole& FOpcoes;
+    TExibidorMensagem FExibidorAnterior;
+    int FResultado = 0;
+};
+
+} // namespace
+
+int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, int _AEntrada, std::ostream& _ASaida,
+                            std::ostream& _AErro, const TOpcoesConsole& _AOpcoes) {
+    TProgramaConsole programa(_AEntrada, _ASaida, _AErro, _AOpcoes);
+    return programa.Executar(TArgumentos(_AArgumentos));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// The console front end of the job window: start-up, the unattended run, and the commands of the
+// interactive mode (i runs the job, a schedules it, g saves, q or end of input closes).
+
+#include "resgard/run/Inicializacao.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+struct TOpcoesConsole {
+    std::string CaminhoPrograma; // the running program, for the file-type registration
+    std::string PastaPrograma;   // with its trailing separator: the default job file "resgard.rsg" lives there
+    int SegundosContagem = 30;   // the hibernation countdown
+    TExecutarTrabalho Executar;  // the start button
+};
+
+// Exit status: 2 when a run or the start-up ended with an error; else 1 when the last run failed
+// somewhere; else 0.
+int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, int _AEntrada, std::ostream& _ASaida,
+                            std::ostream& _AErro, const TOpcoesConsole& _AOpcoes);

@@ -1,0 +1,168 @@
+#include "resgard/console/TInterfaceConsole.h"
+
+#include "common/Texto.h"
+
+#include <csignal>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t gEmExecucao = 0;
+volatile std::sig_atomic_t gInterrupcao = 0;
+
+void AoInterromper(int) {
+    if (!gEmExecucao)
+        ::_exit(130); // at the prompt: end without saving
+    gInterrupcao = 1;
+}
+
+std::string Normalizar(const std::string& resposta) {
+    return MinusculasAscii(Aparar(resposta));
+}
+
+} // namespace
+
+void InstalarTratamentoInterrupcao() {
+    struct sigaction acao {};
+    acao.sa_handler = AoInterromper;
+    sigemptyset(&acao.sa_mask);
+    ::sigaction(SIGINT, &acao, nullptr);
+}
+
+void DefinirEmExecucao(bool _AEmExecucao) {
+    gEmExecucao = _AEmExecucao ? 1 : 0;
+}
+
+bool InterrupcaoPedida() {
+    const bool pedida = gInterrupcao != 0;
+    gInterrupcao = 0;
+    return pedida;
+}
+
+TInterfaceConsole::TInterfaceConsole(TLeitorLinhas& _ALeitor, std::ostream& _ASaida, std::ostream& _AErro,
+                                     int _ASegundosContagem)
+    : FLeitor(_ALeitor), FSaida(_ASaida), FErro(_AErro), FSegundosContagem(_ASegundosContagem) {}
+
+void TInterfaceConsole::Escrever(std::ostream& _AFluxo, const std::string& _ATexto) {
+    _AFluxo << SubstituirTudo(SubstituirTudo(_ATexto, "\r\n", "\n"), "\r", "\n") << std::endl;
+}
+
+void TInterfaceConsole::MostrarMensagem(const std::string& _ATexto) {
+    Escrever(FSaida, _ATexto);
+    FSaida << "[OK: Enter]" << std::endl;
+    FLeitor.LerLinha();
+}
+
+void TInterfaceConsole::MostrarErro(const std::string& _ATexto) {
+    Escrever(FErro, _ATexto);
+    FSaida << "[OK: Enter]" << std::endl;
+    FLeitor.LerLinha();
+}
+
+TResposta TInterfaceConsole::Responder(const std::string& _ATexto, bool _AComCancelar) {
+    for (;;) {
+        Escrever(FSaida, _ATexto);
+        FSaida << (_AComCancelar ? "(s/n/c) " : "(s/n) ") << std::flush;
+        const auto linha = FLeitor.LerLinha();
+        if (!linha)
+            return _AComCancelar ? TResposta::Cancelar : TResposta::Nao;
+        const std::string r = Normalizar(*linha);
+        if (r == "s" || r == "sim" || r == "y" || r == "yes")
+            return TResposta::Sim;
+        if (r == "n" || r == "nao" || r == "não" || r == "no")
+            return TResposta::Nao;
+        if (_AComCancelar && (r == "c" || r == "cancelar" || r == "cancel"))
+            return TResposta::Cancelar;
+    }
+}
+
+TResposta TInterfaceConsole::Confirmar(const std::string& _ATexto, bool _AComCancelar) {
+    return Responder(_ATexto, _AComCancelar);
+}
+
+TResposta TInterfaceConsole::Perguntar(const std::string& _ATexto, const std::string&) {
+    return Responder(_ATexto, false);
+}
+
+std::optional<std::string> TInterfaceConsole::EscolherArquivoGravar(const std::string& _AProposto,
+                                                                    const std::string& _AExtensaoPadrao) {
+    FSaida << "Gravar como [" << _AProposto << "]: " << std::flush;
+    const auto linha = FLeitor.LerLinha();
+    if (!linha)
+        return std::nullopt;
+    const std::string escolhido = Aparar(*linha);
+    if (escolhido.empty())
+        return _AProposto;
+    std::filesystem::path caminho = std::filesystem::absolute(escolhido);
+    if (!caminho.has_extension())
+        caminho += "." + _AExtensaoPadrao;
+    return caminho.string();
+}
+
+std::optional<std::string> TInterfaceConsole::EscolherPasta(const std::string& _ATitulo) {
+    FSaida << _ATitulo << " " << std::flush;
+    const auto linha = FLeitor.LerLinha();
+    if (!linha || Aparar(*linha).empty())
+        return std::nullopt;
+    return Aparar(*linha);
+}
+
+bool TInterfaceConsole::ContagemHibernar() {
+    FSaida << "Hibernar em? (s/n)" << std::endl;
+    for (int restante = FSegundosContagem; restante > 0; --restante) {
+        FSaida << restante << std::endl;
+        if (FLeitor.Fim()) {
+            std::this_thread::sleep_for(std::chrono::seconds(1)); // nobody answers: the countdown goes on
+            continue;
+        }
+        const auto inicio = std::chrono::steady_clock::now();
+        const auto linha = FLeitor.LerLinha(1000);
+        if (linha) {
+            const std::string r = Normalizar(*linha);
+            if (r == "s" || r == "sim" || r == "y" || r == "yes")
+                return true;
+            if (r == "n" || r == "nao" || r == "não" || r == "no")
+                return false;
+        }
+        const auto gasto = std::chrono::steady_clock::now() - inicio;
+        if (gasto < std::chrono::seconds(1))
+            std::this_thread::sleep_for(std::chrono::seconds(1) - gasto);
+    }
+    FSaida << 0 << std::endl;
+    return true;
+}
+
+void TInterfaceConsole::DefinirTitulo(const std::string& _ATitulo) {
+    Escrever(FSaida, _ATitulo);
+}
+
+void TInterfaceConsole::DefinirStatus(const std::string& _ATexto) {
+    if (_ATexto == FUltimoStatus)
+        return;
+    FUltimoStatus = _ATexto;
+    Escrever(FSaida, _ATexto);
+}
+
+void TInterfaceConsole::DefinirProgresso(int64_t _AMaximo, int64_t _APosicao) {
+    if (!FProgressoVisivel || _AMaximo <= 0)
+        return;
+    const int percentual = static_cast<int>(std::clamp<int64_t>(_APosicao * 100 / _AMaximo, 0, 100));
+    const auto agora = std::chrono::steady_clock::now();
+    if (percentual == FUltimoPercentual || agora - FUltimoProgresso < std::chrono::seconds(1))
+        return;
+    FUltimoPercentual = percentual;
+    FUltimoProgresso = agora;
+    FSaida << "Progresso: " << percentual << "%" << std::endl;
+}
+
+void TInterfaceConsole::MostrarProgresso(bool _AVisivel) {
+    FProgressoVisivel = _AVisivel;
+}
+
+void TInterfaceConsole::ProcessarMensagens() {
+    if (InterrupcaoPedida() && AoCancelar)
+        AoCancelar();
+}

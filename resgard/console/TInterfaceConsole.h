@@ -1,0 +1,55 @@
+#pragma once
+
+// The job's boxes and progress on a terminal: prompts, questions, message boxes, the status line and the
+// progress go to standard output; error boxes go to standard error.
+
+#include "resgard/console/TLeitorLinhas.h"
+#include "resgard/core/TInterfaceUsuario.h"
+
+#include <chrono>
+#include <functional>
+#include <iosfwd>
+
+class TInterfaceConsole : public TInterfaceUsuario {
+public:
+    TInterfaceConsole(TLeitorLinhas& _ALeitor, std::ostream& _ASaida, std::ostream& _AErro,
+                      int _ASegundosContagem = 30);
+
+    // Called when Ctrl-C was pressed during a run: the cancel button.
+    std::function<void()> AoCancelar;
+
+    void MostrarMensagem(const std::string& _ATexto) override;
+    void MostrarErro(const std::string& _ATexto) override;
+    TResposta Confirmar(const std::string& _ATexto, bool _AComCancelar = false) override;
+    TResposta Perguntar(const std::string& _ATexto, const std::string& _ATitulo) override;
+    std::optional<std::string> EscolherArquivoGravar(const std::string& _AProposto,
+                                                     const std::string& _AExtensaoPadrao) override;
+    std::optional<std::string> EscolherPasta(const std::string& _ATitulo) override;
+    bool ContagemHibernar() override;
+    void DefinirTitulo(const std::string& _ATitulo) override;
+    void DefinirStatus(const std::string& _ATexto) override;
+    void DefinirProgresso(int64_t _AMaximo, int64_t _APosicao) override;
+    void MostrarProgresso(bool _AVisivel) override;
+    void CursorEspera(bool) override {}
+    void ProcessarMensagens() override;
+    void TrazerParaFrente() override {}
+    void FocarIniciar() override {}
+
+private:
+    TResposta Responder(const std::string& _ATexto, bool _AComCancelar);
+    void Escrever(std::ostream& _AFluxo, const std::string& _ATexto);
+
+    TLeitorLinhas& FLeitor;
+    std::ostream& FSaida;
+    std::ostream& FErro;
+    int FSegundosContagem;
+    std::string FUltimoStatus;
+    int FUltimoPercentual = -1;
+    bool FProgressoVisivel = true;
+    std::chrono::steady_clock::time_point FUltimoProgresso{};
+};
+
+// Ctrl-C: during a run it is the cancel button; at the prompt it ends the program without saving.
+void InstalarTratamentoInterrupcao();
+void DefinirEmExecucao(bool _AEmExecucao);
+bool InterrupcaoPedida();

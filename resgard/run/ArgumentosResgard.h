@@ -1,0 +1,23 @@
+#pragma once
+
+// The words of the command line: argument 1 is the job file; "auto" in argument 1 or 2 starts an unattended
+// run; "restore" in argument 2 or 3 turns the restore option on for that run.
+
+#include <string>
+#include <vector>
+
+class TArgumentos {
+public:
+    TArgumentos() = default;
+    explicit TArgumentos(std::vector<std::string> _AArgumentos) : FArgumentos(std::move(_AArgumentos)) {}
+    // Argument _AIndice, counted from 1; empty when absent.
+    std::string Arg(size_t _AIndice) const;
+
+private:
+    std::vector<std::string> FArgumentos;
+};
+
+// The argument's file name without its extension, then its last _AQuantidade characters.
+std::string ReduzirArgumento(const std::string& _AArgumento, size_t _AQuantidade);
+bool EhPalavraAutomatica(const std::string& _AArgumento);
+bool EhPalavraRestauracao(const std::string& _AArgumento);

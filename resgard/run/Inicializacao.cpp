@@ -1,0 +1,43 @@
+#include "resgard/run/Inicializacao.h"
+
+#include "common/EErro.h"
+#include "resgard/core/Resgard_U.h"
+#include "resgard/system/RegistroTipoArquivo.h"
+
+void FormCreate(TnfrmBackup&, const std::string& _ACaminhoPrograma) {
+    try {
+        RegistrarExtensao("", "Resgard", _ACaminhoPrograma, "rsg", "");
+    } catch (const std::exception&) {
+        // A user without the right to register the file type still gets a working program.
+    }
+}
+
+bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std::string& _APastaPrograma,
+                  const TExecutarTrabalho& _AExecutar) {
+    _AJob.FModoAutomatico = false;
+    _AJob.FNomeArquivo = !_AArgumentos.Arg(1).empty() ? _AArgumentos.Arg(1) : _APastaPrograma + "resgard.rsg";
+    _AJob.DefinirTitulo(_AJob.Titulo() + " [" + _AJob.FNomeArquivo + "]");
+    _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
+    _AJob.Interface().FocarIniciar();
+    if (!EhPalavraAutomatica(_AArgumentos.Arg(1)) && !EhPalavraAutomatica(_AArgumentos.Arg(2)))
+        return false;
+    _AJob.FModoAutomatico = true;
+    _AJob.CheckBoxRestore.DefinirMarcado(EhPalavraRestauracao(_AArgumentos.Arg(2)) ||
+                                         EhPalavraRestauracao(_AArgumentos.Arg(3)));
+    _AJob.Interface().ProcessarMensagens();
+    _AJob.Interface().TrazerParaFrente();
+    _AJob.Interface().ProcessarMensagens();
+    _AExecutar(_AJob);
+    return true;
+}
+
+bool ExecutarComTratamento(TnfrmBackup& _AJob, const std::function<void()>& _AAcao) {
+    try {
+        _AAcao();
+        return true;
+    } catch (const EAbortSilencioso&) {
+    } catch (const std::exception& e) {
+        _AJob.Interface().MostrarErro(e.what());
+    }
+    return false;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The program's start and end around the job: registration of the file type, loading the job, choosing
+// between the interactive and the unattended mode, and the unattended run.
+
+#include "resgard/run/ArgumentosResgard.h"
+
+#include <functional>
+#include <string>
+
+class TnfrmBackup;
+
+// The run that the start button starts (ButtonIniciarResgardClick).
+using TExecutarTrabalho = std::function<void(TnfrmBackup&)>;
+
+void FormCreate(TnfrmBackup& _AJob, const std::string& _ACaminhoPrograma);
+
+// The start-up steps. _APastaPrograma (with its trailing separator) gives the default job file
+// "resgard.rsg". Returns true when the window is to close: an unattended run has ended. Errors of the
+// load and of the run pass through to the caller's default error handler.
+bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std::string& _APastaPrograma,
+                  const TExecutarTrabalho& _AExecutar);
+
+// The window's default error handler around a user action: an error's message goes into an error box, the
+// silent abort shows nothing. Returns false when the action ended with an error.
+bool ExecutarComTratamento(TnfrmBackup& _AJob, const std::function<void()>& _AAcao);

@@ -1,0 +1,95 @@
+#include "resgard/core/Resgard_U.h"
+#include "resgard/run/Inicializacao.h"
+#include "testsupport/InterfaceRoteirizada.h"
+#include "testsupport/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+TEST(Argumentos, ReducaoDasPalavras) {
+    struct Caso {
+        const char* argumento;
+        bool automatico, restauracao;
+    };
+    for (const Caso& c : std::vector<Caso>{{"/auto", true, false},
+                                           {"-AUTO", true, false},
+                                           {"auto", true, false},
+                                           {"C:\\x\\auto.txt", true, false},
+                                           {"/pasta/auto.txt", true, false},
+                                           {"backupauto", true, false},
+                                           {"/automatico", false, false},
+                                           {"", false, false},
+                                           {".auto", false, false},
+                                           {"/restore", false, true},
+                                           {"/RESTORE", false, true},
+                                           {"restore.cmd", false, true},
+                                           {"D:restore", false, true},
+                                           {"/restoreX", false, false}}) {
+        EXPECT_EQ(EhPalavraAutomatica(c.argumento), c.automatico) << c.argumento;
+        EXPECT_EQ(EhPalavraRestauracao(c.argumento), c.restauracao) << c.argumento;
+    }
+    EXPECT_EQ(ReduzirArgumento("C:\\x\\backupauto.txt", 4), "auto");
+    EXPECT_EQ(ReduzirArgumento("ção", 7), "ção");
+}
+
+TEST(Inicializacao, ModosEOpcaoDeRestauracao) {
+    TPastaTemporaria pasta;
+    const std::string job = pasta / "job.rsg";
+    GravarArquivoTeste(job, "[nfrmBackup]\r\nCheckBoxRestore=1\r\n");
+    struct Caso {
+        std::vector<std::string> argumentos;
+        std::string arquivo;
+        bool automatico;
+        bool restauracao;
+    };
+    const std::vector<Caso> casos = {
+        {{}, pasta / "resgard.rsg", false, false},
+        {{"/auto"}, "/auto", true, false},
+        {{job, "/AUTO"}, job, true, false},
+        {{job, "/auto", "/restore"}, job, true, true},
+        {{job, "backupauto", "restore.cmd"}, job, true, true},
+        {{"/auto", "/restore"}, "/auto", true, true},
+        {{job, "/restore"}, job, false, true},
+        {{job}, job, false, true},
+        {{pasta / "meus", "jobs.rsg", "/auto"}, pasta / "meus", false, false},
+    };
+    for (const Caso& c : casos) {
+        TInterfaceRoteirizada ui;
+        TnfrmBackup trabalho(ui);
+        int execucoes = 0;
+        bool restauracaoNaExecucao = false;
+        const bool fechar = FormActivate(trabalho, TArgumentos(c.argumentos), pasta.Caminho(), [&](TnfrmBackup& j) {
+            ++execucoes;
+            restauracaoNaExecucao = j.CheckBoxRestore.Marcado();
+        });
+        EXPECT_EQ(trabalho.FNomeArquivo, c.arquivo);
+        EXPECT_EQ(trabalho.Titulo(), "Mardeno - Backup [" + c.arquivo + "]");
+        EXPECT_EQ(trabalho.FModoAutomatico, c.automatico);
+        EXPECT_EQ(fechar, c.automatico);
+        EXPECT_EQ(execucoes, c.automatico ? 1 : 0);
+        EXPECT_EQ(c.automatico ? restauracaoNaExecucao : trabalho.CheckBoxRestore.Marcado(), c.restauracao);
+        EXPECT_TRUE(ui.FocoIniciar);
+        EXPECT_FALSE(trabalho.FChanged);
+    }
+}
+
+TEST(Inicializacao, ListaLegadaMarcaAlteradoEErroDeCargaPulaORestante) {
+    TPastaTemporaria pasta;
+    GravarArquivoTeste(pasta / "legado.rsg", "[nfrmBackup]\r\nMemoFirebird=C:\\b.fdb\r\n");
+    TInterfaceRoteirizada ui;
+    TnfrmBackup trabalho(ui);
+    EXPECT_FALSE(FormActivate(trabalho, TArgumentos({pasta / "legado.rsg"}), pasta.Caminho(), nullptr));
+    EXPECT_TRUE(trabalho.FChanged);
+
+    GravarArquivoTeste(pasta / "regular", "x");
+    TnfrmBackup outro(ui);
+    int execucoes = 0;
+    const bool ok = ExecutarComTratamento(outro, [&] {
+        FormActivate(outro, TArgumentos({pasta / "regular/job.rsg", "/auto"}), pasta.Caminho(),
+                     [&](TnfrmBackup&) { ++execucoes; });
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(execucoes, 0);
+    EXPECT_FALSE(outro.FModoAutomatico);
+    ASSERT_EQ(ui.Erros.size(), 1u);
+    EXPECT_NE(ui.Erros[0].find("Not a directory"), std::string::npos);
+}
