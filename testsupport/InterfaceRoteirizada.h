@@ -22,6 +22,8 @@ public:
     bool RespostaContagem = true;
     // Called at each "handle the waiting messages" (a test can press the cancel button there).
     std::function<void()> AoProcessarMensagens;
+    // Called with each question before it is answered.
+    std::function<void(const std::string&)> AoPerguntar;
 
     std::vector<std::string> Mensagens, Erros, Perguntas, Status, Titulos;
     int Contagens = 0;
@@ -71,6 +73,8 @@ public:
 private:
     TResposta Responder(const std::string& t) {
         Perguntas.push_back(t);
+        if (AoPerguntar)
+            AoPerguntar(t);
         if (Respostas.empty())
             throw std::logic_error("pergunta sem resposta no roteiro: " + t);
         const TResposta r = Respostas.front();

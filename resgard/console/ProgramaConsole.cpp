@@ -17,6 +17,12 @@ public:
         : FLeitor(entrada), FInterface(FLeitor, saida, erro, opcoes.SegundosContagem), FJob(FInterface), FSaida(saida),
           FOpcoes(opcoes) {
         FExibidorAnterior = DefinirExibidorMensagem([this](const std::string& t) { FInterface.MostrarMensagem(t); });
+        FJob.FLocalidade = opcoes.Localidade;
+        FJob.FEnergia = opcoes.Energia;
+        FInterface.AoCancelar = [this] {
+            if (FOpcoes.Cancelar)
+                FOpcoes.Cancelar(FJob);
+        };
     }
     ~TProgramaConsole() { DefinirExibidorMensagem(FExibidorAnterior); }
 

@@ -3,7 +3,11 @@
 // The console front end of the job window: start-up, the unattended run, and the commands of the
 // interactive mode (i runs the job, a schedules it, g saves, q or end of input closes).
 
+#include "platform/Energia.h"
+#include "platform/Localidade.h"
 #include "resgard/run/Inicializacao.h"
+
+#include <functional>
 
 #include <iosfwd>
 #include <string>
@@ -14,6 +18,9 @@ struct TOpcoesConsole {
     std::string PastaPrograma;   // with its trailing separator: the default job file "resgard.rsg" lives there
     int SegundosContagem = 30;   // the hibernation countdown
     TExecutarTrabalho Executar;  // the start button
+    std::function<void(TnfrmBackup&)> Cancelar; // the cancel button (Ctrl-C during a run)
+    plataforma::TLocalidade Localidade = plataforma::LocalidadeC();
+    plataforma::TEnergia* Energia = &plataforma::EnergiaDoSistema();
 };
 
 // Exit status: 2 when a run or the start-up ended with an error; else 1 when the last run failed

@@ -5,9 +5,13 @@
 // ends show it through TInterfaceUsuario and follow its changes through TObservadorTrabalho.
 
 #include "common/nComponentes.h"
+#include "common/nFormatoDataHora.h"
+#include "platform/Energia.h"
+#include "platform/Localidade.h"
 #include "resgard/core/TInterfaceUsuario.h"
 #include "resgard/core/fraFbBase_U.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +121,12 @@ public:
     // The last run failed somewhere: a failure left in its error text after the retry question, or a
     // failure notice written for a database (the console's exit status tells it).
     bool FUltimaExecucaoFalhou = false;
+
+    // How dates and numbers are written (the front end fills it from the user's locale), the clock that
+    // names the archives, and the power request of the hibernation offer.
+    plataforma::TLocalidade FLocalidade = plataforma::LocalidadeC();
+    std::function<TDataHora()> FRelogio = DataHoraLocalAtual;
+    plataforma::TEnergia* FEnergia = &plataforma::EnergiaDoSistema();
 
 protected:
     void ControleMudou(TControle& _AControle) override;
