@@ -1,7 +1,8 @@
-#include "common/EErro.h"
 #include "platform/Caminhos.h"
+#include "platform/Localidade.h"
 #include "resgard/console/ProgramaConsole.h"
 #include "resgard/console/TInterfaceConsole.h"
+#include "resgard/run/Execucao.h"
 
 #include <iostream>
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     TOpcoesConsole opcoes;
     opcoes.CaminhoPrograma = plataforma::CaminhoExecutavel();
     opcoes.PastaPrograma = plataforma::PastaPrograma();
-    opcoes.Executar = [](TnfrmBackup&) { throw EErro("A execução do backup ainda não está disponível nesta versão."); };
+    opcoes.Executar = ButtonIniciarResgardClick;
+    opcoes.Cancelar = ButtonCancelarResgardClick;
+    opcoes.Localidade = plataforma::LocalidadeDoUsuario();
     return ExecutarProgramaConsole(std::vector<std::string>(argv + 1, argv + argc), 0, std::cout, std::cerr, opcoes);
 }

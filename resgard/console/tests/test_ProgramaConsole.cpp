@@ -114,3 +114,40 @@ TEST(ProgramaConsole, SemArgumentosUsaResgardRsgNaPastaDoPrograma) {
     const std::string esperado = programa.substr(0, programa.rfind('/') + 1) + "resgard.rsg";
     EXPECT_NE(r.Saida.find("Mardeno - Backup [" + esperado + "]"), std::string::npos) << r.Saida;
 }
+
+namespace {
+std::string JobDeTeste(const TPastaTemporaria& pasta, const std::string& destinos, bool seteZip = true) {
+    GravarArquivoTeste(pasta / "dados/ação.txt", "dados");
+    const std::string job = pasta / "job.rsg";
+    GravarArquivoTeste(job, "[nfrmBackup]\r\nMemoBackup=" + (pasta / "dados/") + "\r\nEditDestino=" + destinos +
+                                "\r\nEditMascara='copia'\r\nCheckBoxUsar7Zip=" + (seteZip ? "1" : "0") + "\r\n");
+    return job;
+}
+} // namespace
+
+TEST(ProgramaConsole, ExecucaoAutomaticaRodaEFecha) {
+    TPastaTemporaria pasta;
+    const std::string job = JobDeTeste(pasta, pasta / "d0/{#13#10}" + (pasta / "d1/"));
+    const TResultado r = Executar(pasta, job + " /auto", "");
+    EXPECT_EQ(r.Codigo, 0) << r.Saida << r.Erro;
+    EXPECT_TRUE(ArquivoExisteTeste(pasta / "d0/copia.7z"));
+    EXPECT_TRUE(ArquivoExisteTeste(pasta / "d1/copia.7z"));
+    EXPECT_NE(r.Saida.find("Backup Finalizado! Com "), std::string::npos);
+    EXPECT_EQ(r.Saida.find("Comandos:"), std::string::npos); // closed without a prompt
+}
+
+TEST(ProgramaConsole, FalhaQueFicaDepoisDaPerguntaSaiComUm) {
+    TPastaTemporaria pasta;
+    GravarArquivoTeste(pasta / "bloqueio", "x");
+    const std::string job = JobDeTeste(pasta, pasta / "d0/{#13#10}" + (pasta / "bloqueio/d1/"), false);
+    // The OK box, then No to the retry question.
+    const TResultado r = Executar(pasta, job + " /auto", "\nn\n");
+    EXPECT_EQ(r.Codigo, 1) << r.Saida << r.Erro;
+    EXPECT_NE(r.Saida.find("Não Copiado: [1]" + (pasta / "bloqueio/d1/copia.zip")), std::string::npos);
+
+    // Interactive: i runs the job; the second run succeeds once the way is free.
+    std::remove((pasta / "bloqueio").c_str());
+    const TResultado i = Executar(pasta, job, "i\nq\n");
+    EXPECT_EQ(i.Codigo, 0) << i.Saida << i.Erro;
+    EXPECT_TRUE(ArquivoExisteTeste(pasta / "bloqueio/d1/copia.zip"));
+}

@@ -1,0 +1,201 @@
+#include "platform/Processo.h"
+
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace plataforma {
+
+TDescritor& TDescritor::operator=(TDescritor&& _AOutro) noexcept {
+    if (this != &_AOutro) {
+        Fechar();
+        FValor = _AOutro.Liberar();
+    }
+    return *this;
+}
+
+void TDescritor::Fechar() {
+    if (FValor >= 0)
+        ::close(FValor);
+    FValor = -1;
+}
+
+int TDescritor::Liberar() {
+    const int valor = FValor;
+    FValor = -1;
+    return valor;
+}
+
+int CriarPipe(TPipe& _APipe) {
+    int extremos[2];
+    if (::pipe2(extremos, O_CLOEXEC) != 0)
+        return errno;
+    _APipe.Leitura = TDescritor(extremos[0]);
+    _APipe.Escrita = TDescritor(extremos[1]);
+    return 0;
+}
+
+namespace {
+
+// The file actions of a start, destroyed with the object.
+class TAcoesInicio {
+public:
+    TAcoesInicio() { FErro = ::posix_spawn_file_actions_init(&FAcoes); }
+    ~TAcoesInicio() {
+        if (FErro == 0)
+            ::posix_spawn_file_actions_destroy(&FAcoes);
+    }
+    TAcoesInicio(const TAcoesInicio&) = delete;
+    TAcoesInicio& operator=(const TAcoesInicio&) = delete;
+
+    // Standard input from /dev/null, output into _ASaida, the working folder, and every other descriptor
+    // closed: close-on-exec only covers the descriptors that we opened ourselves.
+    int Preparar(const std::string& _APasta, int _ASaida) {
+        int erro = FErro;
+        if (erro == 0)
+            erro = ::posix_spawn_file_actions_addopen(&FAcoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (erro == 0 && _ASaida >= 0)
+            erro = ::posix_spawn_file_actions_adddup2(&FAcoes, _ASaida, STDOUT_FILENO);
+        if (erro == 0 && _ASaida >= 0)
+            erro = ::posix_spawn_file_actions_adddup2(&FAcoes, _ASaida, STDERR_FILENO);
+        if (erro == 0 && !_APasta.empty())
+            erro = ::posix_spawn_file_actions_addchdir_np(&FAcoes, _APasta.c_str());
+        if (erro == 0)
+            erro = ::posix_spawn_file_actions_addclosefrom_np(&FAcoes, STDERR_FILENO + 1);
+        return erro;
+    }
+
+    const posix_spawn_file_actions_t* Acoes() const { return &FAcoes; }
+
+private:
+    posix_spawn_file_actions_t FAcoes;
+    int FErro;
+};
+
+// The attributes of a start, destroyed with the object.
+class TAtributosInicio {
+public:
+    TAtributosInicio() { FErro = ::posix_spawnattr_init(&FAtributos); }
+    ~TAtributosInicio() {
+        if (FErro == 0)
+            ::posix_spawnattr_destroy(&FAtributos);
+    }
+    TAtributosInicio(const TAtributosInicio&) = delete;
+    TAtributosInicio& operator=(const TAtributosInicio&) = delete;
+
+    // A process group of its own, and the signal state of a fresh program: we may block or ignore signals
+    // (the console front end catches Ctrl-C) that the child must not inherit.
+    int Preparar() {
+        if (FErro != 0)
+            return FErro;
+        sigset_t nenhum;
+        sigset_t todos;
+        ::sigemptyset(&nenhum);
+        ::sigfillset(&todos);
+        int erro = ::posix_spawnattr_setflags(&FAtributos,
+                                              POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        if (erro == 0)
+            erro = ::posix_spawnattr_setpgroup(&FAtributos, 0);
+        if (erro == 0)
+            erro = ::posix_spawnattr_setsigmask(&FAtributos, &nenhum);
+        if (erro == 0)
+            erro = ::posix_spawnattr_setsigdefault(&FAtributos, &todos);
+        return erro;
+    }
+
+    const posix_spawnattr_t* Atributos() const { return &FAtributos; }
+
+private:
+    posix_spawnattr_t FAtributos;
+    int FErro;
+};
+
+} // namespace
+
+TProcesso::~TProcesso() {
+    if (Iniciado()) {
+        EncerrarGrupo();
+        Aguardar();
+    }
+}
+
+int TProcesso::Iniciar(const std::string& _APrograma, const std::vector<std::string>& _AArgumentos,
+                       const std::string& _APasta, int _ASaida) {
+    if (Iniciado())
+        return EBUSY;
+    TAcoesInicio acoes;
+    TAtributosInicio atributos;
+    int erro = acoes.Preparar(_APasta, _ASaida);
+    if (erro == 0)
+        erro = atributos.Preparar();
+    if (erro != 0)
+        return erro;
+    std::vector<char*> argumentos;
+    for (const std::string& argumento : _AArgumentos)
+        argumentos.push_back(const_cast<char*>(argumento.c_str()));
+    argumentos.push_back(nullptr);
+    // posix_spawn returns only after the exec, so a missing or unusable program is reported here.
+    pid_t pid = -1;
+    erro = ::posix_spawn(&pid, _APrograma.c_str(), acoes.Acoes(), atributos.Atributos(), argumentos.data(), environ);
+    if (erro != 0)
+        return erro;
+    FPid = pid;
+    return 0;
+}
+
+bool TProcesso::JaTerminou() const {
+    if (!Iniciado())
+        return true;
+    for (;;) {
+        siginfo_t estado{};
+        // WNOWAIT leaves the child unreaped: while it is a zombie, its group id cannot be given to another.
+        if (::waitid(P_PID, static_cast<id_t>(FPid), &estado, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return estado.si_pid == FPid;
+        if (errno != EINTR)
+            return true;
+    }
+}
+
+void TProcesso::EncerrarGrupo() {
+    if (Iniciado())
+        ::kill(-FPid, SIGKILL);
+}
+
+TFimProcesso TProcesso::Aguardar() {
+    TFimProcesso fim;
+    if (!Iniciado())
+        return fim;
+    int estado = 0;
+    pid_t resultado;
+    do
+        resultado = ::waitpid(FPid, &estado, 0);
+    while (resultado < 0 && errno == EINTR);
+    FPid = -1;
+    if (resultado < 0)
+        return fim;
+    fim.Lido = true;
+    fim.PorSinal = WIFSIGNALED(estado);
+    fim.Codigo = fim.PorSinal ? WTERMSIG(estado) : WEXITSTATUS(estado);
+    return fim;
+}
+
+int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, int _ASaida) {
+    const std::vector<std::string> argumentos = DividirLinhaComando(_ALinha);
+    if (argumentos.empty())
+        return ENOENT;
+    const std::string programa = LocalizarPrograma(argumentos[0]);
+    if (programa.empty())
+        return ENOENT;
+    return _AProcesso.Iniciar(programa, argumentos, std::string(), _ASaida);
+}
+
+int IniciarLinhaUsuario(TProcesso& _AProcesso, const std::string& _ALinha, const std::string& _APasta) {
+    // "--" keeps a line that begins with "-" from being read as options of the shell.
+    return _AProcesso.Iniciar("/bin/sh", {"sh", "-c", "--", _ALinha}, _APasta, -1);
+}
+
+} // namespace plataforma

@@ -1,0 +1,207 @@
+#include "platform/Caminhos.h"
+#include "platform/Processo.h"
+#include "testsupport/PastaTemporaria.h"
+#include "testsupport/ScriptsTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace plataforma;
+
+namespace {
+
+struct TCasoDivisao {
+    std::string Linha;
+    std::vector<std::string> Argumentos;
+};
+
+TEST(DividirLinhaComando, SegueAsRegrasDoWindows) {
+    const std::vector<TCasoDivisao> casos = {
+        {"", {}},
+        {" \t ", {}},
+        {"prog ", {"prog"}},
+        {"  prog  a\tb  ", {"prog", "a", "b"}},
+        {R"("/pasta com espaço/prog" a)", {"/pasta com espaço/prog", "a"}},
+        {R"("/sem aspa final)", {"/sem aspa final"}},
+        {R"("a"b c)", {"a", "b", "c"}},
+        {R"(C:\pasta\"prog a)", {R"(C:\pasta\"prog)", "a"}},
+        {R"(p "a b c" d e)", {"p", "a b c", "d", "e"}},
+        {R"(p a"b c"d)", {"p", "ab cd"}},
+        {R"(p "" x)", {"p", "", "x"}},
+        {R"(p "ab\"c" "\\" d)", {"p", "ab\"c", "\\", "d"}},
+        {R"(p a\\\b d"e f"g h)", {"p", R"(a\\\b)", "de fg", "h"}},
+        {R"(p a\\\"b c d)", {"p", R"(a\"b)", "c", "d"}},
+        {R"(p a\\\\"b c" d e)", {"p", R"(a\\b c)", "d", "e"}},
+        {R"(p a"b"" c d)", {"p", "ab\"", "c", "d"}},
+        {R"(p """a""")", {"p", "\"a\""}},
+        {R"(p "a""""b")", {"p", "a\"b"}},
+    };
+    for (const TCasoDivisao& caso : casos)
+        EXPECT_EQ(DividirLinhaComando(caso.Linha), caso.Argumentos) << caso.Linha;
+}
+
+struct TCasoDecodificacao {
+    std::string Nome;
+    // Each read and the text it must give at once.
+    std::vector<std::pair<std::string, std::string>> Leituras;
+    std::string Final;
+};
+
+TEST(TDecodificadorSaida, GuardaSequenciaCortadaEDecodificaBytesInvalidosComoWindows1252) {
+    const std::vector<TCasoDecodificacao> casos = {
+        {"ascii e utf-8 inteiros", {{"a\xC3\xA9\xE2\x82\xAC", "aé€"}}, ""},
+        {"dois bytes cortados", {{"a\xC3", "a"}, {"\xA9z", "éz"}}, ""},
+        {"quatro bytes em tres leituras", {{"\xF0\x9F", ""}, {"\x98", ""}, {"\x80", "😀"}}, ""},
+        {"bytes soltos",
+         {{"a\xE9"
+           "b\x80",
+           "aéb€"}},
+         ""},
+        {"continuacao invalida", {{"\xC3(", "Ã("}}, ""},
+        {"forma longa", {{"\xC0\xAF", "À¯"}}, ""},
+        {"surrogate", {{"\xED\xA0\x80", "í\u00A0€"}}, ""},
+        {"sequencia sem resto no fim", {{"x\xE2\x82", "x"}}, "â‚"},
+    };
+    for (const TCasoDecodificacao& caso : casos) {
+        TDecodificadorSaida decodificador;
+        for (const auto& [bytes, texto] : caso.Leituras)
+            EXPECT_EQ(decodificador.Decodificar(bytes), texto) << caso.Nome;
+        EXPECT_EQ(decodificador.Finalizar(), caso.Final) << caso.Nome;
+    }
+}
+
+class LocalizarProgramaTeste : public ::testing::Test {
+protected:
+    TPastaTemporaria FPasta;
+    const std::string FNome = "resgard-teste-localizar-" + std::to_string(::getpid());
+};
+
+TEST_F(LocalizarProgramaTeste, PastaDoProgramaAntesDoPathENuncaAPastaAtual) {
+    GravarScriptTeste(FPasta / ("atual/" + FNome), "");
+    GravarScriptTeste(FPasta / ("relativa/" + FNome), "");
+    GravarArquivoTeste(FPasta / ("semx/" + FNome), "#!/bin/sh\n");
+    std::filesystem::create_directories(FPasta / ("pasta/" + FNome));
+    const std::string noPath = GravarScriptTeste(FPasta / ("path/" + FNome), "");
+    TPastaAtualTeste atual(FPasta / "atual");
+    // Empty, "." and relative entries would all name the current folder or a folder below it.
+    const std::string caminho =
+        ":.:relativa:../relativa:" + FPasta / "semx" + ":" + FPasta / "pasta:" + FPasta / "path";
+    TVariavelAmbienteTeste path("PATH", caminho.c_str());
+
+    EXPECT_EQ(LocalizarPrograma(FNome), noPath);
+    TArquivoPlantado aoLado(GravarScriptTeste(PastaPrograma() + FNome, ""));
+    EXPECT_EQ(LocalizarPrograma(FNome), aoLado.Caminho());
+}
+
+TEST_F(LocalizarProgramaTeste, NomeComPastaFicaComoEstaEAusenteDaVazio) {
+    TVariavelAmbienteTeste path("PATH", (FPasta.Caminho() + "vazia").c_str());
+    EXPECT_EQ(LocalizarPrograma("./" + FNome), "./" + FNome);
+    EXPECT_EQ(LocalizarPrograma("/nao/existe/" + FNome), "/nao/existe/" + FNome);
+    EXPECT_EQ(LocalizarPrograma(FNome), "");
+    EXPECT_EQ(LocalizarPrograma("sh"), "");
+}
+
+TEST_F(LocalizarProgramaTeste, SemPathUsaOCaminhoPadraoDoSistema) {
+    TVariavelAmbienteTeste path("PATH", nullptr);
+    const std::string sh = LocalizarPrograma("sh");
+    EXPECT_TRUE(sh == "/bin/sh" || sh == "/usr/bin/sh") << sh;
+}
+
+std::string LerTudo(const TDescritor& _ALeitura) {
+    std::string saida;
+    char bloco[512];
+    ssize_t lidos;
+    while ((lidos = ::read(_ALeitura.Valor(), bloco, sizeof bloco)) > 0)
+        saida.append(bloco, static_cast<size_t>(lidos));
+    return saida;
+}
+
+// Runs sh -c with the script and returns its joined output and its end.
+std::pair<std::string, TFimProcesso> ExecutarSh(const std::string& _AScript, const std::string& _APasta = "") {
+    TPipe pipe;
+    EXPECT_EQ(CriarPipe(pipe), 0);
+    TProcesso processo;
+    EXPECT_EQ(processo.Iniciar("/bin/sh", {"sh", "-c", _AScript, "zero", "um"}, _APasta, pipe.Escrita.Valor()), 0);
+    pipe.Escrita.Fechar();
+    std::string saida = LerTudo(pipe.Leitura);
+    return {saida, processo.Aguardar()};
+}
+
+TEST(TProcesso, IniciaNaPastaComOsArgumentosESaidaEErroNoMesmoPipe) {
+    TPastaTemporaria pasta;
+    const auto [saida, fim] = ExecutarSh("pwd; echo \"$0|$1\"; echo erro >&2; exit 7", pasta.Caminho());
+    EXPECT_EQ(saida, pasta.Caminho().substr(0, pasta.Caminho().size() - 1) + "\nzero|um\nerro\n");
+    EXPECT_TRUE(fim.Lido);
+    EXPECT_FALSE(fim.PorSinal);
+    EXPECT_EQ(fim.Codigo, 7);
+}
+
+// The console front end ignores or catches signals; a child must start with the defaults all the same.
+TEST(TProcesso, FilhoComecaComOsSinaisPadraoEOFimPorSinalELido) {
+    struct sigaction ignorar {};
+    struct sigaction anterior {};
+    ignorar.sa_handler = SIG_IGN;
+    ::sigaction(SIGTERM, &ignorar, &anterior);
+    const auto [saida, fim] = ExecutarSh("kill -TERM $$; echo sobreviveu");
+    ::sigaction(SIGTERM, &anterior, nullptr);
+    EXPECT_EQ(saida, "");
+    EXPECT_TRUE(fim.Lido);
+    EXPECT_TRUE(fim.PorSinal);
+    EXPECT_EQ(fim.Codigo, SIGTERM);
+}
+
+TEST(TProcesso, FalhaAoIniciarDevolveOErroDaPlataforma) {
+    TPastaTemporaria pasta;
+    GravarArquivoTeste(pasta / "naoexecutavel", "#!/bin/sh\n");
+    struct TCaso {
+        std::string Programa;
+        std::string Pasta;
+        int Erro;
+    };
+    for (const TCaso& caso : {TCaso{pasta / "inexistente", "", ENOENT}, TCaso{"/bin/sh", pasta / "nao/ha", ENOENT},
+                              TCaso{pasta / "naoexecutavel", "", EACCES}}) {
+        TProcesso processo;
+        EXPECT_EQ(processo.Iniciar(caso.Programa, {"x"}, caso.Pasta, -1), caso.Erro) << caso.Programa;
+        EXPECT_FALSE(processo.Iniciado());
+    }
+}
+
+TEST(TProcesso, JaTerminouNaoColheOFilho) {
+    TProcesso processo;
+    ASSERT_EQ(processo.Iniciar("/bin/sh", {"sh", "-c", "exit 3"}, "", -1), 0);
+    const pid_t pid = processo.Pid();
+    while (!processo.JaTerminou())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Still a zombie, so its group id cannot go to another process before we end the group.
+    EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+    EXPECT_EQ(processo.Aguardar().Codigo, 3);
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+}
+
+TEST(TProcesso, AoSairDeEscopoEncerraOGrupoInteiroEColheOFilho) {
+    TPastaTemporaria pasta;
+    const std::string script = GravarScriptTeste(pasta / "s.sh", "sleep 60 &\n"
+                                                                 "echo $! > \"$1/neto\"\n"
+                                                                 "echo $$ > \"$1/filho\"\n"
+                                                                 "wait\n");
+    pid_t filho;
+    pid_t neto;
+    {
+        TProcesso processo;
+        ASSERT_EQ(processo.Iniciar(script, {script, pasta.Caminho()}, "", -1), 0);
+        filho = LerPidArquivo(pasta / "filho");
+        neto = LerPidArquivo(pasta / "neto");
+        EXPECT_EQ(filho, processo.Pid());
+        EXPECT_TRUE(ProcessoVivo(neto));
+    }
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(filho))) << "filho não colhido";
+    EXPECT_TRUE(AguardarFimProcesso(neto));
+}
+
+} // namespace

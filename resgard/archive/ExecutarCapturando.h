@@ -1,0 +1,33 @@
+#pragma once
+
+// The capturing runner: starts one tool's command line with standard output and standard error joined into
+// one pipe, hands the output to a line handler line by line as it arrives, lets the handler stop the tool,
+// and returns the exit code.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Receives one output line (without line-end characters); setting abortar asks for the tool to be stopped.
+using TLinhaSaidaEvent = std::function<void(const std::string& linha, bool& abortar)>;
+// Called about every 100 ms while the tool prints nothing, so that the caller can handle its waiting events
+// (7-Zip prints nothing while it packs into a pipe); setting abortar asks for the tool to be stopped.
+using TEsperaEvent = std::function<void(bool& abortar)>;
+
+// The program could not be started (the handler is not called).
+inline constexpr uint32_t cCodigoNaoIniciado = 4294967294u;
+// The program ended, but its exit code could not be read.
+inline constexpr uint32_t cCodigoNaoLido = 4294967295u;
+// The program and its process group were ended because the handler asked for it.
+inline constexpr uint32_t cCodigoCancelado = 1223u;
+// A program ended by a signal returns this plus the signal's number, as the shell reports it.
+inline constexpr uint32_t cCodigoBaseSinal = 128u;
+
+// Runs _AComando + " " + _AParametros (split into arguments by the Windows rules; the program is looked up in
+// our own folder, then on PATH, never in the current folder). Standard input is /dev/null.
+// Returns the exit code, or cCodigoNaoIniciado, cCodigoNaoLido, cCodigoCancelado, cCodigoBaseSinal + signal,
+// or the platform's error code when the pipe cannot be created.
+// An exception from the handler or from _AEspera ends the tool's process group and leaves the call; the text
+// still pending is then not delivered.
+uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AParametros,
+                            const TLinhaSaidaEvent& _AEvento = nullptr, const TEsperaEvent& _AEspera = nullptr);

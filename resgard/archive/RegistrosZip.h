@@ -1,0 +1,34 @@
+#pragma once
+
+// The byte layout of the ZIP records that the writer produces (PKWARE's application note): local and
+// central headers, the ZIP64 extra field and the end records. Everything is little-endian.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+// What the archive records of one entry.
+struct TEntradaZip {
+    std::string Nome;            // UTF-8; the UTF-8 flag is always set
+    std::time_t Modificacao = 0; // seconds since 1970-01-01 UTC
+    uint32_t AtributosExternos = 0;
+    uint32_t Crc = 0;
+    uint64_t Original = 0;
+    uint64_t Comprimido = 0;
+    uint64_t Deslocamento = 0;  // where the local header starts
+    bool TamanhosZip64 = false; // the sizes live in a ZIP64 field (local and central alike)
+};
+
+// Sizes and offsets from this value on do not fit the classic 32-bit fields.
+inline constexpr uint64_t cLimite32 = 0xFFFFFFFFu;
+inline constexpr uint64_t cLimiteEntradas = 0xFFFFu;
+
+// Unix mode in the high half, the read-only bit of the other systems in the low byte.
+uint32_t AtributosZip(uint32_t _AModoUnix);
+
+// The local header; its length depends only on the name and TamanhosZip64, so it can be written first
+// with zero sizes and overwritten in place once they are known.
+std::string CabecalhoLocal(const TEntradaZip& _AEntrada);
+void AcrescentarRegistroCentral(std::string& _ADestino, const TEntradaZip& _AEntrada);
+// The end records (ZIP64 end record and locator first, when one of the counts does not fit).
+std::string FimDoArquivo(uint64_t _AEntradas, uint64_t _AInicioDiretorio, uint64_t _ATamanhoDiretorio);

@@ -1,0 +1,25 @@
+#pragma once
+
+// The 7-Zip archiver: finds the 7-Zip console program, writes per archive an include list and a script that
+// changes to the root folder and calls 7-Zip, runs it with its output in the status line, and judges the
+// result by the exit code and by the archive's existence.
+
+#include "resgard/core/TBackupFile.h"
+
+#include <string>
+
+class TnfrmBackup;
+
+// True when 7-Zip was found ("7zz", then "7z", in our folder, then on the search path); its path goes
+// into FFile7Zip.
+bool Localizar7Zip(TnfrmBackup& _AJob);
+void Compactar7Zip(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos);
+// The handler of 7-Zip's output lines: collected, shown, and the user's cancel turned into the abort.
+void Linha7Zip(TnfrmBackup& _AJob, const std::string& _ALinha, bool& _AAbortar);
+// Removes 7-Zip's progress lines, repeated blank lines and one known harmless warning block.
+std::string FiltrarErro7Zip(const std::string& _ATexto);
+
+// The text in single quotes for /bin/sh: nothing in it can change what the script does.
+std::string CitarParaShell(const std::string& _ATexto);
+// One argument quoted so that the Windows splitting rules give it back unchanged.
+std::string CitarArgumento(const std::string& _ATexto);

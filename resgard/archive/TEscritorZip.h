@@ -1,0 +1,55 @@
+#pragma once
+
+// Writes ZIP archives entry by entry, streaming each file through Deflate (level 6) in blocks, so memory
+// does not grow with the size of a file. Entries carry UTF-8 names (flag bit 11), the file's modification
+// time (DOS time and the extended timestamp field) and its Unix mode ("made by" Unix). ZIP64 records are
+// written only where a size, an offset or the number of entries needs them. No encryption.
+
+#include "resgard/archive/TSaidaZip.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TCompressorDeflate;
+struct TEntradaZip;
+
+class TEscritorZip {
+public:
+    // Called with the file's full path right before the file is compressed.
+    using TProgressoZip = std::function<void(const std::string& _ACaminho)>;
+
+    explicit TEscritorZip(TProgressoZip _AProgresso = {});
+    // Finishes the open archive; an error in doing so is lost, so call Fechar to learn of it.
+    ~TEscritorZip();
+    TEscritorZip(const TEscritorZip&) = delete;
+    TEscritorZip& operator=(const TEscritorZip&) = delete;
+
+    // Finishes the archive opened before (see Fechar), then starts a new, empty archive at _AArquivo,
+    // replacing an existing file. Raises EErro with the system's reason.
+    void Abrir(const std::string& _AArquivo);
+
+    // Adds the file _ACaminho as the entry _ANome. On POSIX the caller names the entry by the file's full
+    // path without the leading "/". Returns false, writing nothing, when _ACaminho is the archive itself
+    // (a source folder may hold the destination). A file that cannot be opened or read, or an archive
+    // that cannot be written, raises EErro; the archive is then cut back to where this entry began, so
+    // it keeps every entry added before and is still valid once finished.
+    bool Adicionar(const std::string& _ACaminho, const std::string& _ANome);
+
+    // Writes the central directory and closes the archive; an archive without entries is a valid empty
+    // ZIP file. Does nothing when no archive is open. Raises EErro when the archive cannot be written.
+    void Fechar();
+
+private:
+    TProgressoZip FProgresso;
+    TSaidaZip FSaida;
+    std::unique_ptr<TCompressorDeflate> FDeflate;
+    std::vector<unsigned char> FLido, FComprimido;
+    std::string FCentral; // central directory records of the entries written so far
+    uint64_t FEntradas = 0;
+
+    bool GravarEntrada(int _AArquivo, const std::string& _ACaminho, TEntradaZip& _AEntrada);
+    void Comprimir(const unsigned char* _ADados, size_t _ATamanho, bool _AFim, TEntradaZip& _AEntrada);
+};

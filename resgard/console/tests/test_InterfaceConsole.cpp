@@ -1,0 +1,79 @@
+#include "resgard/console/TInterfaceConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+// A console whose standard input is a pipe holding the given text, closed after it.
+struct TConsoleTeste {
+    explicit TConsoleTeste(const std::string& entrada, int segundos = 30) {
+        int p[2];
+        if (::pipe(p) != 0)
+            throw std::runtime_error("pipe");
+        (void)!::write(p[1], entrada.data(), entrada.size());
+        ::close(p[1]);
+        Descritor = p[0];
+        Leitor = std::make_unique<TLeitorLinhas>(Descritor);
+        Interface = std::make_unique<TInterfaceConsole>(*Leitor, Saida, Erro, segundos);
+    }
+    ~TConsoleTeste() { ::close(Descritor); }
+    int Descritor;
+    std::ostringstream Saida, Erro;
+    std::unique_ptr<TLeitorLinhas> Leitor;
+    std::unique_ptr<TInterfaceConsole> Interface;
+};
+} // namespace
+
+TEST(InterfaceConsole, RespostasDasPerguntas) {
+    struct Caso {
+        std::string entrada;
+        bool comCancelar;
+        TResposta resposta;
+    };
+    for (const Caso& c : std::vector<Caso>{{"s\n", false, TResposta::Sim},
+                                           {"  SIM \n", false, TResposta::Sim},
+                                           {"yes\n", false, TResposta::Sim},
+                                           {"não\n", false, TResposta::Nao},
+                                           {"talvez\n\nN\n", false, TResposta::Nao},
+                                           {"c\n", true, TResposta::Cancelar},
+                                           {"c\ns\n", false, TResposta::Sim},
+                                           {"", false, TResposta::Nao},
+                                           {"", true, TResposta::Cancelar}}) {
+        TConsoleTeste console(c.entrada);
+        EXPECT_EQ(console.Interface->Confirmar("Pergunta?\r\nlinha 2", c.comCancelar), c.resposta) << c.entrada;
+        EXPECT_EQ(console.Saida.str().rfind("Pergunta?\nlinha 2\n", 0), 0u);
+    }
+}
+
+TEST(InterfaceConsole, ContagemRespondeSozinhaOuPelaResposta) {
+    TConsoleTeste nao("n\n");
+    EXPECT_FALSE(nao.Interface->ContagemHibernar());
+    TConsoleTeste sim("s\n");
+    EXPECT_TRUE(sim.Interface->ContagemHibernar());
+    TConsoleTeste ninguem("", 2); // end of input does not answer: the countdown does
+    EXPECT_TRUE(ninguem.Interface->ContagemHibernar());
+    EXPECT_EQ(ninguem.Saida.str(), "Hibernar em? (s/n)\n2\n1\n0\n");
+}
+
+TEST(InterfaceConsole, StatusUmaVezEProgressoEmPercentual) {
+    TConsoleTeste console("");
+    console.Interface->DefinirStatus("A");
+    console.Interface->DefinirStatus("A");
+    console.Interface->DefinirStatus("B");
+    console.Interface->DefinirProgresso(200, 50);
+    console.Interface->DefinirProgresso(200, 60); // within the same second: not printed
+    EXPECT_EQ(console.Saida.str(), "A\nB\nProgresso: 25%\n");
+    console.Interface->MostrarErro("falhou");
+    EXPECT_EQ(console.Erro.str(), "falhou\n");
+}
+
+TEST(InterfaceConsole, DialogoDeGravacao) {
+    TConsoleTeste vazio("\n");
+    EXPECT_EQ(vazio.Interface->EscolherArquivoGravar("/x/a.rsg", "rsg"), "/x/a.rsg");
+    TConsoleTeste outro("/y/b\n");
+    EXPECT_EQ(outro.Interface->EscolherArquivoGravar("/x/a.rsg", "rsg"), "/y/b.rsg");
+    TConsoleTeste fim("");
+    EXPECT_EQ(fim.Interface->EscolherArquivoGravar("/x/a.rsg", "rsg"), std::nullopt);
+}

@@ -1,0 +1,155 @@
+#include "resgard/run/Execucao.h"
+
+#include "common/EErro.h"
+#include "common/U_Funcoes.h"
+#include "common/nFormatoDataHora.h"
+#include "resgard/archive/Compactar.h"
+#include "resgard/archive/ExecutarLinhaComando.h"
+#include "resgard/archive/SeteZip.h"
+#include "resgard/core/Destinos.h"
+#include "resgard/core/Resgard_U.h"
+#include "resgard/run/EstagiosExternos.h"
+#include "resgard/system/Hibernacao.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <set>
+
+namespace {
+
+// The jobs whose start button is detached.
+std::set<const TnfrmBackup*>& Executando() {
+    static std::set<const TnfrmBackup*> jobs;
+    return jobs;
+}
+
+// What a run owns from its start to its end, and the window state put back on every way out.
+class TExecucao {
+public:
+    explicit TExecucao(TnfrmBackup& job) : FJob(job) {
+        Executando().insert(&job);
+        char pasta[PATH_MAX];
+        if (::getcwd(pasta, sizeof pasta) != nullptr)
+            FPastaAnterior = pasta;
+        IniciarCronometro(Cronometro);
+        job.FErro.clear();
+        job.FUltimaExecucaoFalhou = false;
+        job.MostrarProgresso(true);
+        job.Interface().CursorEspera(true);
+    }
+    ~TExecucao() { Finalizar(); }
+    TExecucao(const TExecucao&) = delete;
+    TExecucao& operator=(const TExecucao&) = delete;
+
+    // Default pointer, progress bar hidden, working folder and start button back.
+    void Finalizar() {
+        if (FFinalizada)
+            return;
+        FFinalizada = true;
+        FJob.Interface().CursorEspera(false);
+        FJob.MostrarProgresso(false);
+        if (!FPastaAnterior.empty())
+            (void)!::chdir(FPastaAnterior.c_str());
+        Executando().erase(&FJob);
+    }
+
+    TListaBackupFile Grupos;
+    TCronometro Cronometro;
+
+private:
+    TnfrmBackup& FJob;
+    std::string FPastaAnterior;
+    bool FFinalizada = false;
+};
+
+void RemoverFontesVazias(TnfrmBackup& job) {
+    const auto linhas = job.MemoBackup.Linhas();
+    for (size_t i = linhas.size(); i-- > 0;)
+        if (linhas[i].empty())
+            job.MemoBackup.ApagarLinha(i);
+}
+
+void ApagarBackupsFirebird(const std::vector<std::string>& backups) {
+    for (const std::string& caminho : backups)
+        std::remove(caminho.c_str());
+}
+
+// The stages up to the transfers; an error ends the run.
+void ExecutarEstagios(TnfrmBackup& job, TExecucao& execucao) {
+    AjustarDestinos(job);
+    job.FDirDestino = job.EditDestino.Linhas().empty() ? std::string() : job.EditDestino.Linhas()[0];
+    const std::vector<std::string> backups = BackupFirebirdDaExecucao(job);
+    ExecutarLinhasComando(job);
+    RemoverFontesVazias(job);
+    if (job.CheckBoxUsar7Zip.Marcado() && !Localizar7Zip(job))
+        throw EErro("7-Zip\\7z.exe não encontrado.");
+    execucao.Grupos.push_back(std::make_unique<TBackupFile>());
+    for (const std::string& backup : backups)
+        execucao.Grupos[0]->BackupItems.push_back(std::make_unique<TBackupItem>(backup));
+    MontarArquivosBackup(job, execucao.Grupos);
+    std::erase_if(execucao.Grupos, [](const auto& g) { return g->BackupItems.empty(); });
+    Compactar(job, execucao.Grupos);
+    ApagarBackupsFirebird(backups);
+    CopiarParaDestinos(job, execucao.Grupos);
+    if (job.CheckBoxCopiarServidor.Marcado())
+        EnviarFTPDaExecucao(job, execucao.Grupos);
+    if (job.CheckBoxEnviarEmail.Marcado())
+        EnviarEmailDaExecucao(job, execucao.Grupos);
+}
+
+// The errors of the run, and the offer to repeat the failed copies as long as some fail.
+void MostrarErros(TnfrmBackup& job, const TListaBackupFile& grupos) {
+    if (job.FErro.empty())
+        return;
+    job.Interface().MostrarMensagem(job.FErro);
+    while (!job.FErro.empty()) {
+        if (job.Interface().Perguntar(job.FErro, job.Titulo()) != TResposta::Sim)
+            break;
+        const std::string anterior = job.FErro;
+        job.FErro.clear();
+        RepetirCopias(job, grupos, anterior);
+    }
+    if (!job.FErro.empty())
+        job.FUltimaExecucaoFalhou = true;
+}
+
+} // namespace
+
+bool EmExecucao(const TnfrmBackup& _AJob) {
+    return Executando().count(&_AJob) != 0;
+}
+
+void ButtonIniciarResgardClick(TnfrmBackup& _AJob) {
+    if (EmExecucao(_AJob))
+        return;
+    TExecucao execucao(_AJob);
+    ExecutarEstagios(_AJob, execucao);
+    execucao.Finalizar();
+    MostrarResumo(_AJob, execucao.Grupos, execucao.Cronometro);
+    OferecerHibernacao(_AJob);
+    _AJob.FErro = FiltrarErro7Zip(_AJob.FErro);
+    MostrarErros(_AJob, execucao.Grupos);
+    if (_AJob.CheckBoxDelLocal.Marcado())
+        ApagarDoPrimeiroDestino(_AJob, execucao.Grupos);
+}
+
+void ButtonCancelarResgardClick(TnfrmBackup& _AJob) {
+    if (!_AJob.Em7Zip && !_AJob.EmZip && !_AJob.EmFTP)
+        return;
+    if (_AJob.Interface().Confirmar("Cancelar Resgard?") != TResposta::Sim)
+        return;
+    if (!_AJob.EmZip && _AJob.Em7Zip)
+        _AJob.Cancel7Zip = true;
+}
+
+void MostrarResumo(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos, TCronometro& _ACronometro) {
+    double total = 0;
+    for (const auto& grupo : _AGrupos)
+        for (const std::string& nome : grupo->FileBackup)
+            total += static_cast<double>(TamanhoArquivo(_AJob.FDirDestino + nome) / 1024);
+    const std::string decorrido = TempoDecorrido(_ACronometro);
+    _AJob.DefinirStatus("Backup Finalizado! Com " + FormatarDecimal(total, 2, _AJob.FLocalidade) + " kb Em " +
+                        decorrido);
+}
