@@ -7,6 +7,7 @@
 // descriptor of ours besides the ones named here, and runs in a process group of its own, so that a forced
 // end reaches a script and the tools it started.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,8 +68,10 @@ public:
     // is the name the program sees). _APasta is its working folder (empty: ours). _ASaida, when >= 0,
     // becomes its standard output and standard error; otherwise it shares ours. Returns 0, or the platform's
     // error code when the program cannot be started (missing, not executable, folder missing, ...).
+    // _AAmbienteExtra holds "NAME=value" texts added to (or replacing) our environment for the child: the way
+    // to hand a tool a secret that no process listing may show.
     int Iniciar(const std::string& _APrograma, const std::vector<std::string>& _AArgumentos, const std::string& _APasta,
-                int _ASaida);
+                int _ASaida, const std::vector<std::string>& _AAmbienteExtra = {});
 
     bool Iniciado() const { return FPid > 0; }
     pid_t Pid() const { return FPid; }
@@ -87,7 +90,12 @@ private:
 // A tool's command line: split into arguments by the Windows rules (DividirLinhaComando), the program found
 // by LocalizarPrograma, standard output and standard error into _ASaida. Returns 0 or the platform's error
 // code (ENOENT when the line is empty or the program is not found).
-int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, int _ASaida);
+// _APreparar, when given, may change the split arguments and add "NAME=value" texts to the child's
+// environment before the start (a tool's password moves out of its arguments that way).
+using TPrepararArgumentos =
+    std::function<void(std::vector<std::string>& _AArgumentos, std::vector<std::string>& _AAmbiente)>;
+int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, int _ASaida,
+                           const TPrepararArgumentos& _APreparar = {});
 
 // The user's own command line, run by the system shell (/bin/sh -c) exactly as written, in _APasta (empty:
 // our current folder); the output goes where ours goes. Returns 0 or the platform's error code.

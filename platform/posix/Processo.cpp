@@ -123,8 +123,25 @@ TProcesso::~TProcesso() {
     }
 }
 
+namespace {
+// Our environment with the extra "NAME=value" texts; an extra name replaces ours.
+std::vector<std::string> AmbienteDoFilho(const std::vector<std::string>& _AExtra) {
+    std::vector<std::string> ambiente(_AExtra);
+    for (char** v = environ; v != nullptr && *v != nullptr; ++v) {
+        const std::string variavel = *v;
+        const std::string nome = variavel.substr(0, variavel.find('=') + 1);
+        bool substituida = false;
+        for (const std::string& extra : _AExtra)
+            substituida = substituida || extra.compare(0, nome.size(), nome) == 0;
+        if (!substituida)
+            ambiente.push_back(variavel);
+    }
+    return ambiente;
+}
+} // namespace
+
 int TProcesso::Iniciar(const std::string& _APrograma, const std::vector<std::string>& _AArgumentos,
-                       const std::string& _APasta, int _ASaida) {
+                       const std::string& _APasta, int _ASaida, const std::vector<std::string>& _AAmbienteExtra) {
     if (Iniciado())
         return EBUSY;
     TAcoesInicio acoes;
@@ -138,9 +155,15 @@ int TProcesso::Iniciar(const std::string& _APrograma, const std::vector<std::str
     for (const std::string& argumento : _AArgumentos)
         argumentos.push_back(const_cast<char*>(argumento.c_str()));
     argumentos.push_back(nullptr);
+    const std::vector<std::string> ambiente = AmbienteDoFilho(_AAmbienteExtra);
+    std::vector<char*> variaveis;
+    for (const std::string& variavel : ambiente)
+        variaveis.push_back(const_cast<char*>(variavel.c_str()));
+    variaveis.push_back(nullptr);
     // posix_spawn returns only after the exec, so a missing or unusable program is reported here.
     pid_t pid = -1;
-    erro = ::posix_spawn(&pid, _APrograma.c_str(), acoes.Acoes(), atributos.Atributos(), argumentos.data(), environ);
+    erro = ::posix_spawn(&pid, _APrograma.c_str(), acoes.Acoes(), atributos.Atributos(), argumentos.data(),
+                         variaveis.data());
     if (erro != 0)
         return erro;
     FPid = pid;
@@ -183,14 +206,18 @@ TFimProcesso TProcesso::Aguardar() {
     return fim;
 }
 
-int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, int _ASaida) {
-    const std::vector<std::string> argumentos = DividirLinhaComando(_ALinha);
+int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, int _ASaida,
+                           const TPrepararArgumentos& _APreparar) {
+    std::vector<std::string> argumentos = DividirLinhaComando(_ALinha);
+    std::vector<std::string> ambiente;
+    if (_APreparar)
+        _APreparar(argumentos, ambiente);
     if (argumentos.empty())
         return ENOENT;
     const std::string programa = LocalizarPrograma(argumentos[0]);
     if (programa.empty())
         return ENOENT;
-    return _AProcesso.Iniciar(programa, argumentos, std::string(), _ASaida);
+    return _AProcesso.Iniciar(programa, argumentos, std::string(), _ASaida, ambiente);
 }
 
 int IniciarLinhaUsuario(TProcesso& _AProcesso, const std::string& _ALinha, const std::string& _APasta) {

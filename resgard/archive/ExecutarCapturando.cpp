@@ -92,13 +92,15 @@ uint32_t EncerrarAPedido(plataforma::TProcesso& _AProcesso) {
 } // namespace
 
 uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AParametros,
-                            const TLinhaSaidaEvent& _AEvento, const TEsperaEvent& _AEspera) {
+                            const TLinhaSaidaEvent& _AEvento, const TEsperaEvent& _AEspera,
+                            const plataforma::TPrepararArgumentos& _APreparar) {
     plataforma::TPipe pipe;
     if (const int erro = plataforma::CriarPipe(pipe); erro != 0)
         return static_cast<uint32_t>(erro);
     // Declared after the pipe, so that on an exception the tool's group is ended before the pipe closes.
     plataforma::TProcesso processo;
-    if (plataforma::IniciarLinhaFerramenta(processo, _AComando + " " + _AParametros, pipe.Escrita.Valor()) != 0)
+    if (plataforma::IniciarLinhaFerramenta(processo, _AComando + " " + _AParametros, pipe.Escrita.Valor(),
+                                           _APreparar) != 0)
         return cCodigoNaoIniciado;
     // Without our copy of the write end, the end of output shows once the tool and everything it started have
     // closed theirs.

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Processo.h"
+
 // Receives one output line (without line-end characters); setting abortar asks for the tool to be stopped.
 using TLinhaSaidaEvent = std::function<void(const std::string& linha, bool& abortar)>;
 // Called about every 100 ms while the tool prints nothing, so that the caller can handle its waiting events
@@ -29,5 +31,7 @@ inline constexpr uint32_t cCodigoBaseSinal = 128u;
 // or the platform's error code when the pipe cannot be created.
 // An exception from the handler or from _AEspera ends the tool's process group and leaves the call; the text
 // still pending is then not delivered.
+// _APreparar may move arguments into the tool's environment (see plataforma::IniciarLinhaFerramenta).
 uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AParametros,
-                            const TLinhaSaidaEvent& _AEvento = nullptr, const TEsperaEvent& _AEspera = nullptr);
+                            const TLinhaSaidaEvent& _AEvento = nullptr, const TEsperaEvent& _AEspera = nullptr,
+                            const plataforma::TPrepararArgumentos& _APreparar = {});

@@ -5,16 +5,8 @@
 #include "common/nUtilMini.h"
 #include "resgard/core/Resgard_U.h"
 
-// This build has no database, FTP or e-mail stage yet: a job that asks for one is told so clearly instead of
-// skipping it in silence.
-std::vector<std::string> BackupFirebirdDaExecucao(TnfrmBackup& _AJob) {
-    CriarPastas(_AJob.FDirDestino + "Firebird/"); // the database stage makes the first destination
-    if (!_AJob.Entradas().empty())
-        throw EErro("O backup das bases Firebird ainda não está disponível nesta versão. Remova as bases do "
-                    "trabalho para executá-lo.");
-    return {};
-}
-
+// This build has no FTP or e-mail stage yet: a job that asks for one is told so clearly instead of skipping
+// it in silence.
 void EnviarFTPDaExecucao(TnfrmBackup& _AJob, const TListaBackupFile&) {
     AcrescentarTexto(_AJob.FErro, "FTP: o envio por FTP ainda não está disponível nesta versão.");
 }

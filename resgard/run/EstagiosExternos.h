@@ -1,6 +1,6 @@
 #pragma once
 
-// The run's stages that reach outside servers: the database backups, the FTP upload and the e-mail.
+// The run's stages that reach outside servers: the FTP upload and the e-mail.
 
 #include "resgard/core/TBackupFile.h"
 
@@ -9,6 +9,5 @@
 
 class TnfrmBackup;
 
-std::vector<std::string> BackupFirebirdDaExecucao(TnfrmBackup& _AJob);
 void EnviarFTPDaExecucao(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos);
 void EnviarEmailDaExecucao(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos);

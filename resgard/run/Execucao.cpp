@@ -8,6 +8,7 @@
 #include "resgard/archive/SeteZip.h"
 #include "resgard/core/Destinos.h"
 #include "resgard/core/Resgard_U.h"
+#include "resgard/firebird/BackupFirebird.h"
 #include "resgard/run/EstagiosExternos.h"
 #include "resgard/system/Hibernacao.h"
 
@@ -80,7 +81,7 @@ void ApagarBackupsFirebird(const std::vector<std::string>& backups) {
 void ExecutarEstagios(TnfrmBackup& job, TExecucao& execucao) {
     AjustarDestinos(job);
     job.FDirDestino = job.EditDestino.Linhas().empty() ? std::string() : job.EditDestino.Linhas()[0];
-    const std::vector<std::string> backups = BackupFirebirdDaExecucao(job);
+    const std::vector<std::string> backups = BackupFirebird(job);
     ExecutarLinhasComando(job);
     RemoverFontesVazias(job);
     if (job.CheckBoxUsar7Zip.Marcado() && !Localizar7Zip(job))

@@ -1,0 +1,202 @@
+#include "resgard/firebird/AlinharVersoes.h"
+
+#include "common/EErro.h"
+#include "common/Texto.h"
+#include "common/TnFileStreamNotUnicodeMini.h"
+#include "common/U_Funcoes.h"
+#include "common/nUtilMini.h"
+#include "platform/Caminhos.h"
+#include "platform/ErroSistema.h"
+#include "resgard/archive/ExecutarCapturando.h"
+#include "resgard/archive/ListarArquivos.h"
+#include "resgard/archive/SeteZip.h"
+#include "resgard/firebird/GbakLinhas.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* cGfixAlinhar = "gfix.exe";
+#else
+constexpr const char* cGfixAlinhar = "gfix";
+#endif
+
+struct TMsgVersao {
+    char16_t Unidade;
+    const char* Versao;
+};
+constexpr TMsgVersao cVersoesMsg[] = {{0x00AC, "1.5"},   {0x00D0, "2.0"},   {0x0153, "2.1.0"},
+                                      {0x00D4, "2.1.2"}, {0x00C8, "2.1.3"}, {0x00F4, "2.5.0"},
+                                      {0x003C, "2.5.1"}, {0x0004, "2.5.2"}, {0x00B0, "2.5.5"}};
+
+// "gbak:gbak version LI-V3.0.11.33637 Firebird 3.0" gives 3.0.11.33637.
+std::string VersaoDaSaida(const std::string& saida) {
+    static const std::regex cVersao(R"(version [A-Z]{2}-[A-Z]?(\d+)\.(\d+)\.(\d+)\.(\d+))");
+    std::smatch m;
+    if (!std::regex_search(saida, m, cVersao))
+        return {};
+    return m[1].str() + "." + m[2].str() + "." + m[3].str() + "." + m[4].str();
+}
+
+std::string VersaoFerramenta(const std::string& arquivo) {
+    if (!ArquivoExiste(arquivo) || ::access(arquivo.c_str(), X_OK) != 0)
+        return {};
+    std::string saida;
+    ExecutarCapturando(CitarArgumento(arquivo) + " -z", "",
+                       [&saida](const std::string& linha, bool&) { AcrescentarTexto(saida, linha); });
+    return VersaoDaSaida(saida);
+}
+
+std::string ComSufixo(const std::string& arquivo, const std::string& sufixo) {
+    return TrocarExtensao(arquivo, sufixo + ExtensaoDoCaminho(arquivo));
+}
+
+std::string MensagemFalhaCopia(const std::string& origem, const std::string& destino) {
+    return "RenomearArqVerAproximada: " + UltimoErroWindows() + "\r\n\r\nImpossível copiar o arquivo " + origem +
+           " para " + destino +
+           ".\r\nSolicite ao administrador copiar manualmente o arquivo ou liberar permissão total na pasta para o "
+           "sistema funcionar corretamente.";
+}
+
+// A file in use cannot always be overwritten: move it aside under a free name, tried a few times.
+void AfastarDestino(const std::string& destino, const std::string& manter) {
+    std::string manter2 = manter;
+    std::remove(manter2.c_str());
+    for (int tentativa = 0, i = 0; tentativa < 31; ++tentativa) {
+        if (std::rename(destino.c_str(), manter2.c_str()) == 0 || plataforma::EhAcessoNegado(errno))
+            return;
+        if (ArquivoExiste(manter2)) {
+            manter2 = ComSufixo(manter, "-" + std::to_string(++i));
+            std::remove(manter2.c_str());
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+}
+
+void AlinharFerramenta(const std::string& pastaPrograma, const std::string& nome, const std::string& versaoCliente) {
+    const std::string ferramenta = pastaPrograma + nome;
+    if (!IgualSemCaixa(versaoCliente, VersaoArquivo(ferramenta)))
+        RenomearArqVerAproximada(ferramenta, ArquivoVersaoAproximada(versaoCliente, ferramenta));
+}
+
+} // namespace
+
+std::string VersaoClienteFirebird() {
+    // The newer interface knows the major and minor version; the old call ("LI-V6.3.11.33637") counts its
+    // first two numbers the old way, but its last two are the release and the build.
+    const unsigned versao = Firebird::fb_get_master_interface()->getUtilInterface()->getClientVersion();
+    char texto[256] = {};
+    isc_get_client_version(texto);
+    static const std::regex cPartes(R"((\d+)\.(\d+)\.(\d+)\.(\d+))");
+    std::cmatch m;
+    if (!std::regex_search(texto, m, cPartes))
+        return {};
+    return std::to_string(versao >> 8) + "." + std::to_string(versao & 0xFF) + "." + m[3].str() + "." + m[4].str();
+}
+
+std::string VersaoArquivo(const std::string& _AArquivo) {
+    if (IgualSemCaixa(_AArquivo, "fbclient.dll"))
+        return VersaoClienteFirebird();
+    return VersaoFerramenta(_AArquivo);
+}
+
+std::string VersaoFirebirdMsg(const std::string& _AArquivo) {
+    char16_t unidades[8] = {};
+    size_t lidos = 0;
+    try {
+        TnFileStreamNotUnicodeMini arquivo(_AArquivo, TnFileStreamNotUnicodeMini::TModo::Leitura);
+        lidos = arquivo.Read(unidades, 8);
+    } catch (const EErro&) {
+        return {};
+    }
+    if (lidos < 5)
+        return {};
+    for (const TMsgVersao& v : cVersoesMsg)
+        if (v.Unidade == unidades[4])
+            return v.Versao;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(unidades[4]));
+    return hex;
+}
+
+std::string ArquivoVersaoAproximada(const std::string& _AVersao, const std::string& _AArquivo) {
+    if (_AVersao.empty())
+        return {};
+    const std::vector<std::string> partes = DividirTexto(_AVersao, ".");
+    const std::string nome = NomeDoCaminho(_AArquivo);
+    const std::string semExtensao = nome.substr(0, nome.size() - ExtensaoDoCaminho(nome).size());
+    std::string curinga;
+    for (size_t n = std::min<size_t>(4, partes.size()); n >= 1; --n) {
+        std::string prefixo;
+        for (size_t i = 0; i < n; ++i)
+            AcrescentarTexto(prefixo, partes[i], ".");
+        const std::string candidato = ComSufixo(_AArquivo, "_" + prefixo);
+        if (ArquivoExiste(candidato))
+            return candidato;
+        if (curinga.empty()) {
+            TListaArquivos achados;
+            ListarArquivos(PastaDoCaminho(_AArquivo), semExtensao + "_" + prefixo + "*" + ExtensaoDoCaminho(nome), "",
+                           &achados, nullptr, false, nullptr, nullptr, false);
+            std::vector<std::string> caminhos;
+            for (const auto& a : achados)
+                caminhos.push_back(a.Caminho);
+            std::sort(caminhos.begin(), caminhos.end());
+            if (!caminhos.empty())
+                curinga = caminhos.back();
+        }
+    }
+    return curinga;
+}
+
+void RenomearArqVerAproximada(const std::string& _ADestino, const std::string& _AOrigem) {
+    if (_ADestino.empty() || _AOrigem.empty())
+        return;
+    if (!ArquivoExiste(_AOrigem))
+        throw EErro("RenomearArqVerAproximada: Arquivo não existe: " + _AOrigem);
+    const bool mensagens = IgualSemCaixa(ExtensaoDoCaminho(_ADestino), ".msg");
+    const std::string versao = mensagens ? VersaoFirebirdMsg(_ADestino) : VersaoArquivo(_ADestino);
+    const std::string manter = ComSufixo(_ADestino, "_" + versao);
+    CopiarArquivo(_ADestino, manter, false);
+    if (CopiarArquivo(_AOrigem, _ADestino, false))
+        return;
+    AfastarDestino(_ADestino, manter);
+    if (!CopiarArquivo(_AOrigem, _ADestino, false) && !IgualSemCaixa(NomeDoCaminho(_ADestino), "firebird.msg"))
+        MostrarMensagem(MensagemFalhaCopia(_AOrigem, _ADestino));
+}
+
+bool PastaDoSistema(const std::string& _APasta) {
+    for (const char* prefixo : {"/usr/", "/bin/", "/sbin/", "/lib/", "/lib64/", "/lib32/", "/etc/", "/opt/"})
+        if (_APasta.rfind(prefixo, 0) == 0 && _APasta.rfind("/usr/local/", 0) != 0)
+            return true;
+    return false;
+}
+
+void AlinharVersoesFirebird(const std::string& _APastaPrograma, const std::string& _APastaRaiz,
+                            const std::string& _AVersaoCliente) {
+    if (PastaDoSistema(_APastaPrograma))
+        return; // the system's package manager keeps those tools in step
+    AlinharFerramenta(_APastaPrograma, cGbak, _AVersaoCliente);
+    const std::string mensagens = _APastaRaiz + "firebird.msg";
+    const std::string versaoMsg = VersaoFirebirdMsg(mensagens);
+    if (!PastaDoSistema(_APastaRaiz) && !IgualSemCaixa(_AVersaoCliente.substr(0, versaoMsg.size()), versaoMsg))
+        RenomearArqVerAproximada(mensagens, ArquivoVersaoAproximada(_AVersaoCliente, _APastaPrograma + "firebird.msg"));
+    AlinharFerramenta(_APastaPrograma, cGfixAlinhar, _AVersaoCliente);
+}
+
+void AlinharVersoesFirebird() {
+    const std::string programa = plataforma::PastaPrograma();
+    // No registry names the Firebird root here: it is the program folder's parent.
+    std::string raiz = programa.substr(0, programa.size() - 1);
+    raiz = PastaDoCaminho(raiz);
+    AlinharVersoesFirebird(programa, ComSeparadorFinal(raiz), VersaoClienteFirebird());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// The database stage: every database of the job backed up with gbak into the first destination's
+// "Firebird" folder and, with the restore option, rebuilt from its fresh backup.
+
+#include <string>
+#include <vector>
+
+class TnfrmBackup;
+
+// The backup files' paths, one per database in order. An interactive run ends with an error at the first
+// failure; an unattended run writes a notice per database into the product database and goes on.
+std::vector<std::string> BackupFirebird(TnfrmBackup& _AJob);
+
+// A notice into the first database of the job, with its credentials.
+void GravarAviso(TnfrmBackup& _AJob, const std::string& _ATitulo, const std::string& _ATexto);
