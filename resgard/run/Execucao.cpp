@@ -9,8 +9,9 @@
 #include "resgard/core/Destinos.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/BackupFirebird.h"
-#include "resgard/run/EstagiosExternos.h"
 #include "resgard/system/Hibernacao.h"
+#include "resgard/transfer/EnviarEmail.h"
+#include "resgard/transfer/EnviarFTP.h"
 
 #include <unistd.h>
 
@@ -95,9 +96,9 @@ void ExecutarEstagios(TnfrmBackup& job, TExecucao& execucao) {
     ApagarBackupsFirebird(backups);
     CopiarParaDestinos(job, execucao.Grupos);
     if (job.CheckBoxCopiarServidor.Marcado())
-        EnviarFTPDaExecucao(job, execucao.Grupos);
+        EnviarFTP(job, execucao.Grupos);
     if (job.CheckBoxEnviarEmail.Marcado())
-        EnviarEmailDaExecucao(job, execucao.Grupos);
+        EnviarEmail(job, execucao.Grupos);
 }
 
 // The errors of the run, and the offer to repeat the failed copies as long as some fail.

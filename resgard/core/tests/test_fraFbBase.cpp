@@ -1,17 +1,8 @@
 #include "resgard/core/fraFbBase_U.h"
 
-#include <gtest/gtest.h>
+#include "testsupport/EntradaTeste.h"
 
-namespace {
-void Preencher(TfraFbBase& f, const char* servidor, const char* porta, const char* base, const char* usuario,
-               const char* senha) {
-    f.EditServidor.DefinirTexto(servidor);
-    f.EditPorta.DefinirTexto(porta);
-    f.EditBase.DefinirTexto(base);
-    f.EditUser.DefinirTexto(usuario);
-    f.EditSenha.DefinirTexto(senha);
-}
-} // namespace
+#include <gtest/gtest.h>
 
 TEST(fraFbBase, AsTextDeixaDeForaOsCamposVazios) {
     struct Caso {
@@ -26,7 +17,7 @@ TEST(fraFbBase, AsTextDeixaDeForaOsCamposVazios) {
                            {"", "", "", "", "", "", ""},
                            {"", "", "", "u", "p", " -USER u -PAS p", " -USER u"}}) {
         TfraFbBase f;
-        Preencher(f, c.servidor, c.porta, c.base, c.usuario, c.senha);
+        PreencherEntrada(f, c.servidor, c.porta, c.base, c.usuario, c.senha);
         EXPECT_EQ(f.AsText(true), c.comSenha);
         EXPECT_EQ(f.AsText(false), c.semSenha);
     }

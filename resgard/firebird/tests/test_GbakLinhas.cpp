@@ -1,18 +1,9 @@
 #include "resgard/core/fraFbBase_U.h"
 #include "resgard/firebird/GbakLinhas.h"
 
-#include <gtest/gtest.h>
+#include "testsupport/EntradaTeste.h"
 
-namespace {
-void Preencher(TfraFbBase& f, const char* servidor, const char* porta, const char* base, const char* usuario,
-               const char* senha) {
-    f.EditServidor.DefinirTexto(servidor);
-    f.EditPorta.DefinirTexto(porta);
-    f.EditBase.DefinirTexto(base);
-    f.EditUser.DefinirTexto(usuario);
-    f.EditSenha.DefinirTexto(senha);
-}
-} // namespace
+#include <gtest/gtest.h>
 
 TEST(GbakLinhas, NomesEExtensoesDosBackups) {
     struct Caso {
@@ -27,7 +18,7 @@ TEST(GbakLinhas, NomesEExtensoesDosBackups) {
              {"", "", "/srv/semextensao", "_srv_semextensao", ".FBK"},
          }) {
         TfraFbBase f;
-        Preencher(f, c.servidor, c.porta, c.base, "SYSDBA", "s");
+        PreencherEntrada(f, c.servidor, c.porta, c.base, "SYSDBA", "s");
         EXPECT_EQ(NomeArquivoBackupFirebird(f), c.nome) << c.base;
         EXPECT_EQ(ExtensaoBackupFirebird(f), c.extensao) << c.base;
     }
@@ -35,7 +26,7 @@ TEST(GbakLinhas, NomesEExtensoesDosBackups) {
 
 TEST(GbakLinhas, LinhasLetraPorLetraEOpcoesPadrao) {
     TfraFbBase f;
-    Preencher(f, "Servidor", "3050", "C:\\dados\\base.fdb", "SYSDBA", "segredo");
+    PreencherEntrada(f, "Servidor", "3050", "C:\\dados\\base.fdb", "SYSDBA", "segredo");
     EXPECT_EQ(LinhaBackupGbak(f, "C:\\d\\Firebird\\x.FBK", "C:\\d\\Firebird\\x.FBK.log"),
               std::string(cGbak) +
                   " -Backup -z Servidor/3050:C:\\dados\\base.fdb -USER SYSDBA -PAS segredo \"C:\\d\\Firebird\\x.FBK\" "
@@ -45,13 +36,13 @@ TEST(GbakLinhas, LinhasLetraPorLetraEOpcoesPadrao) {
                                    "-y \"/b.fdb.log\"");
 
     TfraFbBase semCredenciais;
-    Preencher(semCredenciais, "", "", "/b.fdb", "", "");
+    PreencherEntrada(semCredenciais, "", "", "/b.fdb", "", "");
     EXPECT_EQ(LinhaBackupGbak(semCredenciais, "/x.FBK", "/x.FBK.log"),
               std::string(cGbak) + " -Backup -z /b.fdb \"/x.FBK\"  -USER SYSDBA  -PAS velocrane  -v -y \"/x.FBK.log\"");
 
     // An option carried by another field leaves its default out.
     TfraFbBase opcaoNoServidor;
-    Preencher(opcaoNoServidor, "srv -PAS x", "", "/b.fdb", "", "");
+    PreencherEntrada(opcaoNoServidor, "srv -PAS x", "", "/b.fdb", "", "");
     EXPECT_EQ(OpcaoUsuarioPadrao(opcaoNoServidor), " -USER SYSDBA ");
     EXPECT_EQ(OpcaoSenhaPadrao(opcaoNoServidor), "");
 }

@@ -1,0 +1,167 @@
+#include "resgard/transfer/ConexaoFtp.h"
+
+#include "common/EErro.h"
+#include "resgard/transfer/SessaoCurl.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The local file being stored and what the progress reports need.
+struct TEnvio {
+    TSessaoCurl& Sessao;
+    int Descritor;
+    std::string Arquivo;
+    const TConexaoFtp::TProgressoEnvio& Progresso;
+    int64_t UltimoInformado = -1;
+};
+
+size_t LerBloco(char* _ADestino, size_t _ATamanho, size_t _AQuantos, void* _AEnvio) {
+    auto& envio = *static_cast<TEnvio*>(_AEnvio);
+    for (;;) {
+        const ssize_t lidos = ::read(envio.Descritor, _ADestino, _ATamanho * _AQuantos);
+        if (lidos >= 0)
+            return static_cast<size_t>(lidos);
+        if (errno != EINTR)
+            break;
+    }
+    envio.Sessao.GuardarErro(
+        std::make_exception_ptr(EErro("Erro lendo o arquivo " + envio.Arquivo + ": " + std::strerror(errno))));
+    return CURL_READFUNC_ABORT;
+}
+
+// Each report with new bytes moves the bar and lets the window handle its waiting messages.
+int InformarProgresso(void* _AEnvio, curl_off_t, curl_off_t, curl_off_t, curl_off_t _AEnviados) {
+    auto& envio = *static_cast<TEnvio*>(_AEnvio);
+    if (_AEnviados == envio.UltimoInformado)
+        return 0;
+    envio.UltimoInformado = _AEnviados;
+    try {
+        envio.Progresso(_AEnviados);
+        return 0;
+    } catch (...) {
+        envio.Sessao.GuardarErro(std::current_exception());
+        return 1;
+    }
+}
+
+class TArquivoLocal {
+public:
+    explicit TArquivoLocal(const std::string& _ACaminho) : FDescritor(::open(_ACaminho.c_str(), O_RDONLY | O_CLOEXEC)) {
+        struct stat info {};
+        if (FDescritor < 0 || ::fstat(FDescritor, &info) != 0)
+            Falhar("Não foi possível abrir o arquivo " + _ACaminho + ": " + std::strerror(errno));
+        if (!S_ISREG(info.st_mode))
+            Falhar("Não é um arquivo: " + _ACaminho);
+        FTamanho = info.st_size;
+    }
+    ~TArquivoLocal() { Fechar(); }
+    TArquivoLocal(const TArquivoLocal&) = delete;
+    TArquivoLocal& operator=(const TArquivoLocal&) = delete;
+    int Descritor() const { return FDescritor; }
+    int64_t Tamanho() const { return FTamanho; }
+
+private:
+    void Fechar() {
+        if (FDescritor >= 0)
+            ::close(FDescritor);
+        FDescritor = -1;
+    }
+    // A constructor that raises gets no destructor run.
+    [[noreturn]] void Falhar(const std::string& _AMensagem) {
+        Fechar();
+        throw EErro(_AMensagem);
+    }
+
+    int FDescritor;
+    int64_t FTamanho = 0;
+};
+
+} // namespace
+
+TConexaoFtp::TConexaoFtp(TConfiguracaoFtp _AConfiguracao) : FConfiguracao(std::move(_AConfiguracao)) {}
+
+TConexaoFtp::~TConexaoFtp() = default;
+
+void TConexaoFtp::Conectar() {
+    Desconectar();
+    auto sessao = std::make_unique<TSessaoCurl>("ftp");
+    CURL* h = sessao->Handle();
+    if (!FConfiguracao.Usuario.empty())
+        sessao->DefinirCredenciais(FConfiguracao.Usuario, FConfiguracao.Senha);
+    // Active mode: the server connects back to the address of our control connection.
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_FTPPORT, FConfiguracao.Passivo ? nullptr : "-"));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L)); // byte for byte
+    // A folder named ".." is the user's own choice, not something to tidy away.
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L));
+    FSessao = std::move(sessao);
+    FPasta.assign(1, '/');
+    try {
+        ConferirCurl(curl_easy_setopt(h, CURLOPT_NOBODY, 1L));
+        Executar(FPasta); // connects and logs in, nothing else
+    } catch (...) {
+        FSessao.reset();
+        throw;
+    }
+}
+
+void TConexaoFtp::EntrarPastas(const std::vector<std::string>& _ASegmentos) {
+    if (!FSessao)
+        throw EErro("Não conectado.");
+    std::string pasta = "/";
+    for (size_t i = 0; i < _ASegmentos.size(); ++i) {
+        if (i == 0 && _ASegmentos[i].empty())
+            pasta += "%2F/"; // a leading "/": from the server's root
+        else if (!_ASegmentos[i].empty())
+            pasta += FSessao->Escapar(_ASegmentos[i]) + "/";
+    }
+    CURL* h = FSessao->Handle();
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_NOBODY, 1L));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_UPLOAD, 0L));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR)));
+    Executar(pasta);
+    FPasta = pasta;
+}
+
+void TConexaoFtp::Enviar(const std::string& _AArquivoLocal, const std::string& _ANome, const TInicioEnvio& _AInicio,
+                         const TProgressoEnvio& _AProgresso) {
+    if (!FSessao)
+        throw EErro("Não conectado.");
+    TArquivoLocal arquivo(_AArquivoLocal);
+    TEnvio envio{*FSessao, arquivo.Descritor(), _AArquivoLocal, _AProgresso};
+    CURL* h = FSessao->Handle();
+    // The handle must not keep pointers to this call's objects.
+    struct TSoltarEnvio {
+        CURL* Handle;
+        ~TSoltarEnvio() {
+            curl_easy_setopt(Handle, CURLOPT_NOPROGRESS, 1L);
+            curl_easy_setopt(Handle, CURLOPT_READDATA, nullptr);
+            curl_easy_setopt(Handle, CURLOPT_XFERINFODATA, nullptr);
+        }
+    } soltar{h};
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_NOBODY, 0L));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_UPLOAD, 1L));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_APPEND, 0L));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE)));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(arquivo.Tamanho())));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_READFUNCTION, &LerBloco));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_READDATA, &envio));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &InformarProgresso));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &envio));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L));
+    _AInicio(arquivo.Tamanho());
+    Executar(FPasta + FSessao->Escapar(_ANome));
+}
+
+void TConexaoFtp::Desconectar() {
+    FSessao.reset(); // closes the connection (QUIT)
+}
+
+void TConexaoFtp::Executar(const std::string& _ACaminho) {
+    FSessao->DefinirEndereco(FConfiguracao.Endereco, _ACaminho);
+    FSessao->Executar();
+}

@@ -1,0 +1,174 @@
+#include "resgard/transfer/MensagemEmail.h"
+
+#include "common/Texto.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace {
+
+bool Ascii(const std::string& _ATexto) {
+    for (const unsigned char c : _ATexto)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+std::string SemQuebras(const std::string& _ATexto) {
+    std::string limpo = _ATexto;
+    for (char& c : limpo)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return limpo;
+}
+
+std::string Base64(const std::string& _ABytes) {
+    static constexpr char cAlfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string saida;
+    for (size_t i = 0; i < _ABytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, _ABytes.size() - i);
+        uint32_t grupo = 0;
+        for (size_t k = 0; k < 3; ++k)
+            grupo = grupo << 8 | (k < n ? static_cast<unsigned char>(_ABytes[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k)
+            saida += k <= n ? cAlfabeto[(grupo >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+    return saida;
+}
+
+// Bytes of the UTF-8 character that starts with this byte (1 for a stray continuation byte).
+size_t TamanhoCaracter(unsigned char _APrimeiro) {
+    if (_APrimeiro >= 0xF0)
+        return 4;
+    if (_APrimeiro >= 0xE0)
+        return 3;
+    if (_APrimeiro >= 0xC0)
+        return 2;
+    return 1;
+}
+
+std::string SemAspas(const std::string& _ATexto) {
+    if (_ATexto.size() >= 2 && _ATexto.front() == '"' && _ATexto.back() == '"')
+        return _ATexto.substr(1, _ATexto.size() - 2);
+    return _ATexto;
+}
+
+} // namespace
+
+std::vector<std::string> EntradasEmail(const std::string& _ALista) {
+    std::vector<std::string> entradas;
+    size_t inicio = 0;
+    for (;;) {
+        const size_t fim = _ALista.find(';', inicio);
+        std::string entrada = Aparar(SemQuebras(_ALista.substr(inicio, fim - inicio)));
+        if (!entrada.empty())
+            entradas.push_back(std::move(entrada));
+        if (fim == std::string::npos)
+            return entradas;
+        inicio = fim + 1;
+    }
+}
+
+std::string EnderecoEmail(const std::string& _AEntrada) {
+    const size_t abre = _AEntrada.rfind('<');
+    const size_t fecha = _AEntrada.rfind('>');
+    if (abre != std::string::npos && fecha != std::string::npos && fecha > abre)
+        return Aparar(_AEntrada.substr(abre + 1, fecha - abre - 1));
+    return Aparar(_AEntrada);
+}
+
+std::string ListaCabecalho(const std::vector<std::string>& _AEntradas) {
+    std::string lista;
+    for (const std::string& entrada : _AEntradas) {
+        if (!lista.empty())
+            lista += ", ";
+        const size_t abre = entrada.rfind('<');
+        const std::string nome = abre == std::string::npos ? "" : SemAspas(Aparar(entrada.substr(0, abre)));
+        if (nome.empty() || Ascii(nome))
+            lista += entrada;
+        else
+            lista += CodificarCabecalho(nome) + " <" + EnderecoEmail(entrada) + ">";
+    }
+    return lista;
+}
+
+// Words of at most 45 bytes (60 in base64, 72 with their frame), cut between characters, one per line.
+std::string CodificarCabecalho(const std::string& _ATexto) {
+    const std::string texto = SemQuebras(_ATexto);
+    if (Ascii(texto))
+        return texto;
+    std::string saida;
+    size_t inicio = 0;
+    while (inicio < texto.size()) {
+        size_t fim = inicio;
+        while (fim < texto.size()) {
+            const size_t proximo = fim + TamanhoCaracter(static_cast<unsigned char>(texto[fim]));
+            if (proximo - inicio > 45)
+                break;
+            fim = std::min(proximo, texto.size());
+        }
+        if (!saida.empty())
+            saida += "\r\n ";
+        saida += "=?UTF-8?B?" + Base64(texto.substr(inicio, fim - inicio)) + "?=";
+        inicio = fim;
+    }
+    return saida;
+}
+
+std::string DisposicaoAnexo(const std::string& _ANome) {
+    const std::string nome = SemQuebras(_ANome);
+    if (Ascii(nome)) {
+        std::string citado;
+        for (const char c : nome) {
+            if (c == '"' || c == '\\')
+                citado += '\\';
+            citado += c;
+        }
+        return "attachment; filename=\"" + citado + "\"";
+    }
+    // RFC 2231: the bytes of the name, the characters that may stand as they are left alone.
+    static constexpr char cLivres[] = "!#$&+-.^_`|~";
+    std::string codificado;
+    for (const unsigned char c : nome) {
+        if ((c < 0x80 && std::isalnum(c)) || (c != 0 && std::strchr(cLivres, c) != nullptr)) {
+            codificado += static_cast<char>(c);
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", c);
+            codificado += escape;
+        }
+    }
+    return "attachment; filename*=UTF-8''" + codificado;
+}
+
+std::string DataEmail(std::time_t _AMomento) {
+    static constexpr const char* cDias[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* cMeses[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm local{};
+    ::localtime_r(&_AMomento, &local);
+    const long deslocamento = local.tm_gmtoff / 60;
+    const long absoluto = deslocamento < 0 ? -deslocamento : deslocamento;
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld", cDias[local.tm_wday],
+                  local.tm_mday, cMeses[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                  deslocamento < 0 ? '-' : '+', absoluto / 60, absoluto % 60);
+    return texto;
+}
+
+std::string IdMensagem(const std::string& _ARemetente) {
+    static std::mt19937_64 gerador{std::random_device{}()};
+    const std::string endereco = EnderecoEmail(_ARemetente);
+    const size_t arroba = endereco.rfind('@');
+    std::string dominio = arroba == std::string::npos ? "" : endereco.substr(arroba + 1);
+    if (dominio.empty() || !Ascii(dominio) || dominio.find_first_of("<>\"\\ ") != std::string::npos)
+        dominio = "localhost";
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%016llx.%lld", static_cast<unsigned long long>(gerador()),
+                  static_cast<long long>(std::time(nullptr)));
+    return std::string("<") + texto + "@" + dominio + ">";
+}

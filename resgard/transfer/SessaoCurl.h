@@ -1,0 +1,53 @@
+#pragma once
+
+// One libcurl handle for the transfer stages: owned, set up with what every transfer of ours needs (no proxy
+// from the environment, IPv4, no signals, no output of its own) and turning a failed transfer into an EErro
+// whose message is libcurl's text plus the server's refusal, when there was one. Credentials go through
+// CURLOPT_USERNAME and CURLOPT_PASSWORD only, never into a URL, so no message can carry them.
+
+#include "resgard/transfer/EnderecoServidor.h"
+
+#include <curl/curl.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+class TSessaoCurl {
+public:
+    // _AProtocolo: the only scheme this handle may speak ("ftp", "smtp").
+    explicit TSessaoCurl(const std::string& _AProtocolo);
+    TSessaoCurl(const TSessaoCurl&) = delete;
+    TSessaoCurl& operator=(const TSessaoCurl&) = delete;
+
+    CURL* Handle() const { return FHandle.get(); }
+
+    // The address of the next transfer: scheme, host, port and a path already escaped segment by segment.
+    // Raises EErro for a host or port that no address can hold.
+    void DefinirEndereco(const TEnderecoServidor& _AEndereco, const std::string& _ACaminho);
+    void DefinirCredenciais(const std::string& _AUsuario, const std::string& _ASenha);
+
+    // Runs the transfer; raises EErro when it fails, or the error that a callback of ours kept.
+    void Executar();
+
+    // A callback may not let an exception through libcurl: it keeps it here and returns the abort code; Executar
+    // raises it again.
+    void GuardarErro(std::exception_ptr _AErro) { FErroCallback = std::move(_AErro); }
+
+    // One path segment escaped for a URL.
+    std::string Escapar(const std::string& _ATexto) const;
+
+private:
+    static int Observar(CURL*, curl_infotype _ATipo, char* _ADados, size_t _ATamanho, void* _ASessao);
+    std::string Mensagem(CURLcode _ACodigo) const;
+
+    std::string FProtocolo;
+    char FErro[CURL_ERROR_SIZE] = {};
+    std::string FUltimaResposta;
+    std::exception_ptr FErroCallback;
+    // Last, so that it goes first: closing the connection may still write to the fields above.
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> FHandle{nullptr, curl_easy_cleanup};
+};
+
+// Checks a libcurl setting; raises EErro when libcurl refuses it.
+void ConferirCurl(CURLcode _ACodigo);

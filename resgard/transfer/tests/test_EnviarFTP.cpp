@@ -1,0 +1,272 @@
+#include "resgard/core/Resgard_U.h"
+#include "resgard/transfer/EnderecoServidor.h"
+#include "resgard/transfer/EnviarFTP.h"
+#include "testsupport/InterfaceRoteirizada.h"
+#include "testsupport/PastaTemporaria.h"
+#include "testsupport/PortaTeste.h"
+#include "testsupport/ServidorFtp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+std::string BytesAleatorios(size_t _ATamanho, uint64_t _ASemente) {
+    std::mt19937_64 gerador(_ASemente);
+    std::string bytes(_ATamanho, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(gerador() & 0xFF);
+    return bytes;
+}
+
+size_t ContarEntradas(const std::string& _AErro) {
+    if (_AErro.empty())
+        return 0;
+    size_t n = 1;
+    for (size_t p = _AErro.find("\r\n"); p != std::string::npos; p = _AErro.find("\r\n", p + 2))
+        ++n;
+    return n;
+}
+
+class EnviarFTPTeste : public ::testing::Test {
+protected:
+    EnviarFTPTeste() {
+        job.FLocalidade = plataforma::LocalidadeBrasil();
+        job.FDirDestino = local.Caminho();
+        job.CheckBoxCopiarServidor.DefinirMarcado(true);
+        grupos.push_back(std::make_unique<TBackupFile>());
+    }
+
+    void Apontar(const TServidorFtp& _AServidor, const std::string& _APasta, bool _APassivo = true) {
+        job.EditHost.DefinirTexto(_AServidor.Host());
+        job.EditUsuario.DefinirTexto(_AServidor.Usuario());
+        job.EditSenhaServidor.DefinirTexto(_AServidor.Senha());
+        job.EditDiretorio.DefinirTexto(_APasta);
+        job.CheckBoxModoPassivo.DefinirMarcado(_APassivo);
+        job.FChanged = false;
+    }
+
+    // An archive in the first destination, in a group of its own.
+    std::string Arquivo(const std::string& _ANome, size_t _ATamanho) {
+        std::string bytes = BytesAleatorios(_ATamanho, _ATamanho + _ANome.size());
+        GravarArquivoTeste(local / _ANome, bytes);
+        if (!grupos.back()->FileBackup.empty())
+            grupos.push_back(std::make_unique<TBackupFile>());
+        grupos.back()->FileBackup.push_back(_ANome);
+        return bytes;
+    }
+
+    TInterfaceRoteirizada ui;
+    TnfrmBackup job{ui};
+    TPastaTemporaria local;
+    TListaBackupFile grupos;
+};
+
+} // namespace
+
+TEST(EnderecoServidor, HostEPortaDaConfiguracao) {
+    struct Caso {
+        const char* Texto;
+        const char* Host;
+        int64_t Porta;
+    };
+    for (const Caso& c :
+         {Caso{"ftp.exemplo", "ftp.exemplo", 21}, Caso{"ftp.exemplo:2121", "ftp.exemplo", 2121},
+          Caso{"ftp.exemplo:abc", "ftp.exemplo", 21}, Caso{"ftp.exemplo:", "ftp.exemplo", 21},
+          Caso{"ftp.exemplo:21x", "ftp.exemplo", 21}, Caso{" 10.0.0.1 : 990 ", "10.0.0.1", 990}, Caso{"", "", 21}}) {
+        const TEnderecoServidor e = SepararHostPorta(c.Texto, 21);
+        EXPECT_EQ(e.Host, c.Host) << c.Texto;
+        EXPECT_EQ(e.Porta, c.Porta) << c.Texto;
+    }
+}
+
+TEST(EnderecoServidor, SegmentosDaPasta) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(SegmentosPastaFtp(""), V{});
+    EXPECT_EQ(SegmentosPastaFtp("a/b"), (V{"a", "b"}));
+    EXPECT_EQ(SegmentosPastaFtp("a/b/"), (V{"a", "b"}));
+    EXPECT_EQ(SegmentosPastaFtp("/a"), (V{"", "a"}));
+    EXPECT_EQ(SegmentosPastaFtp("a//b"), (V{"a", "", "b"}));
+}
+
+TEST_F(EnviarFTPTeste, DoisArquivosEmOrdemNaPastaCriadaUmaDentroDaOutra) {
+    TServidorFtp& servidor = TServidorFtp::Compartilhado();
+    Apontar(servidor, "backup\\diário\\Relatório ação");
+    const std::string primeiro = Arquivo("2412131530_Usuário final.7z", 300 * 1024 + 7);
+    const std::string segundo = Arquivo("2412131530.7z", 1024 * 1024);
+    std::vector<bool> emFtpDuranteProgresso;
+    ui.AoProcessarMensagens = [&] { emFtpDuranteProgresso.push_back(job.EmFTP); };
+
+    EnviarFTP(job, grupos);
+
+    EXPECT_EQ(job.FErro, "");
+    EXPECT_EQ(job.EditDiretorio.Texto(), "backup/diário/Relatório ação");
+    EXPECT_TRUE(job.FChanged);
+    const std::string pasta = servidor.Raiz() + "backup/diário/Relatório ação/";
+    EXPECT_EQ(LerArquivoTeste(pasta + "2412131530_Usuário final.7z"), primeiro);
+    EXPECT_EQ(LerArquivoTeste(pasta + "2412131530.7z"), segundo);
+    const std::string log = servidor.Log();
+    EXPECT_LT(log.find("Usuário final.7z completed=1"), log.find("2412131530.7z completed=1")) << log;
+    EXPECT_EQ(ui.Status, (std::vector<std::string>{"FTP", "FTP: " + local / "2412131530_Usuário final.7z",
+                                                   "FTP: " + local / "2412131530.7z"}));
+    // The bar follows the uploads: the last one sets the maximum to its size and ends there.
+    EXPECT_EQ(ui.ProgressoMaximo, static_cast<int64_t>(segundo.size()));
+    EXPECT_EQ(ui.ProgressoPosicao, static_cast<int64_t>(segundo.size()));
+    ASSERT_FALSE(emFtpDuranteProgresso.empty());
+    EXPECT_EQ(std::count(emFtpDuranteProgresso.begin(), emFtpDuranteProgresso.end(), false), 0);
+    EXPECT_FALSE(job.EmFTP);
+    // The archives stay where they were.
+    EXPECT_EQ(LerArquivoTeste(local / "2412131530.7z"), segundo);
+}
+
+TEST_F(EnviarFTPTeste, ModoAtivoEPassivo) {
+    TServidorFtp servidor;
+    for (const bool passivo : {false, true}) {
+        const std::string pasta = passivo ? "passivo" : "ativo";
+        Apontar(servidor, pasta, passivo);
+        const std::string bytes = Arquivo(pasta + ".zip", 200 * 1024);
+        EnviarFTP(job, grupos);
+        EXPECT_EQ(job.FErro, "") << pasta;
+        EXPECT_EQ(LerArquivoTeste(servidor.Raiz() + pasta + "/" + pasta + ".zip"), bytes) << pasta;
+        grupos.back()->FileBackup.clear();
+    }
+    const std::string log = servidor.Log();
+    const size_t passivo = log.find("raiz/passivo ");
+    ASSERT_NE(passivo, std::string::npos) << log;
+    // Active: the server connects back (EPRT or PORT); passive: the client does (EPSV or PASV).
+    const std::string ativo = log.substr(0, passivo), depois = log.substr(passivo);
+    EXPECT_TRUE(ativo.find("EPRT") != std::string::npos || ativo.find("PORT") != std::string::npos) << log;
+    EXPECT_EQ(ativo.find("EPSV"), std::string::npos) << log;
+    EXPECT_TRUE(depois.find("EPSV") != std::string::npos || depois.find("PASV") != std::string::npos) << log;
+    EXPECT_EQ(depois.find("EPRT"), std::string::npos) << log;
+}
+
+TEST_F(EnviarFTPTeste, FormasDaPasta) {
+    TServidorFtp& servidor = TServidorFtp::Compartilhado();
+    std::filesystem::create_directories(servidor.Raiz() + "existe/dentro");
+    struct Caso {
+        const char* Pasta;
+        const char* Gravada;
+        const char* NoServidor;
+    };
+    for (const Caso& c : {Caso{"", "", ""}, Caso{"/raiz/abs", "/raiz/abs", "raiz/abs/"},
+                          Caso{"existe\\dentro\\", "existe/dentro/", "existe/dentro/"},
+                          Caso{"dupla//barra", "dupla//barra", "dupla/barra/"}}) {
+        Apontar(servidor, c.Pasta);
+        grupos.back()->FileBackup.clear();
+        const std::string nome = "forma" + std::to_string(std::strlen(c.Pasta)) + ".7z";
+        const std::string bytes = Arquivo(nome, 1000);
+        EnviarFTP(job, grupos);
+        EXPECT_EQ(job.FErro, "") << c.Pasta;
+        EXPECT_EQ(job.EditDiretorio.Texto(), c.Gravada);
+        EXPECT_EQ(job.FChanged, std::string(c.Pasta) != c.Gravada) << c.Pasta;
+        EXPECT_EQ(LerArquivoTeste(servidor.Raiz() + c.NoServidor + nome), bytes) << c.Pasta;
+    }
+}
+
+TEST_F(EnviarFTPTeste, SenhaErradaDaUmaEntradaENadaEnvia) {
+    TServidorFtp& servidor = TServidorFtp::Compartilhado();
+    Apontar(servidor, "negado\\aqui");
+    job.EditSenhaServidor.DefinirTexto("Senha-Errada-123");
+    job.FChanged = false;
+    Arquivo("negado.7z", 5000);
+
+    EnviarFTP(job, grupos);
+
+    EXPECT_EQ(job.FErro.rfind("FTP: ", 0), 0u) << job.FErro;
+    EXPECT_EQ(ContarEntradas(job.FErro), 1u) << job.FErro;
+    EXPECT_EQ(job.FErro.find("Senha-Errada-123"), std::string::npos) << job.FErro;
+    EXPECT_EQ(job.FErro.find(servidor.Senha()), std::string::npos) << job.FErro;
+    EXPECT_FALSE(std::filesystem::exists(servidor.Raiz() + "negado"));
+    // Not connected: no status, the folder setting untouched.
+    EXPECT_TRUE(ui.Status.empty());
+    EXPECT_EQ(job.EditDiretorio.Texto(), "negado\\aqui");
+    EXPECT_FALSE(job.FChanged);
+    EXPECT_FALSE(job.EmFTP);
+}
+
+TEST_F(EnviarFTPTeste, ConexaoDerrubadaNoPrimeiroEnvioEOSegundoChega) {
+    TOpcoesServidorFtp opcoes;
+    opcoes.DerrubarApos = 64 * 1024;
+    TServidorFtp servidor(opcoes);
+    Apontar(servidor, "queda/dia", false);
+    const std::string primeiro = Arquivo("primeiro.7z", 16 * 1024 * 1024);
+    const std::string segundo = Arquivo("segundo.7z", 2 * 1024 * 1024 + 3);
+
+    EnviarFTP(job, grupos);
+
+    EXPECT_EQ(job.FErro.rfind("FTP: primeiro.7z ", 0), 0u) << job.FErro << servidor.Log();
+    EXPECT_EQ(ContarEntradas(job.FErro), 1u) << job.FErro;
+    EXPECT_GT(job.FErro.size(), std::string("FTP: primeiro.7z ").size());
+    // After the new connection the stage is in the job's folder again.
+    EXPECT_EQ(LerArquivoTeste(servidor.Raiz() + "queda/dia/segundo.7z"), segundo);
+    EXPECT_EQ(LerArquivoTeste(local / "primeiro.7z"), primeiro);
+    EXPECT_EQ(LerArquivoTeste(local / "segundo.7z"), segundo);
+    EXPECT_FALSE(job.EmFTP);
+}
+
+TEST_F(EnviarFTPTeste, NovaConexaoRecusadaEncerraOEnvio) {
+    TOpcoesServidorFtp opcoes;
+    opcoes.DerrubarApos = 64 * 1024;
+    opcoes.NegarLoginAposQueda = true;
+    TServidorFtp servidor(opcoes);
+    Apontar(servidor, "negada");
+    Arquivo("primeiro.7z", 16 * 1024 * 1024);
+    Arquivo("segundo.7z", 1000);
+
+    EnviarFTP(job, grupos);
+
+    const size_t quebra = job.FErro.find("\r\n");
+    ASSERT_NE(quebra, std::string::npos) << job.FErro;
+    EXPECT_EQ(job.FErro.rfind("FTP: primeiro.7z ", 0), 0u) << job.FErro;
+    EXPECT_EQ(job.FErro.substr(quebra + 2).rfind("FTP: Access denied", 0), 0u) << job.FErro;
+    EXPECT_EQ(ContarEntradas(job.FErro), 2u) << job.FErro;
+    EXPECT_FALSE(std::filesystem::exists(servidor.Raiz() + "negada/segundo.7z"));
+    EXPECT_EQ(ui.Status.back(), "FTP: " + local / "primeiro.7z");
+    EXPECT_FALSE(job.EmFTP);
+}
+
+TEST_F(EnviarFTPTeste, ArquivoAusenteNaoImpedeOsOutros) {
+    TServidorFtp& servidor = TServidorFtp::Compartilhado();
+    Apontar(servidor, "ausente");
+    grupos.back()->FileBackup.push_back("sumiu.7z");
+    grupos.push_back(std::make_unique<TBackupFile>());
+    const std::string bytes = Arquivo("ficou.7z", 4096);
+
+    EnviarFTP(job, grupos);
+
+    EXPECT_EQ(job.FErro.rfind("FTP: sumiu.7z ", 0), 0u) << job.FErro;
+    EXPECT_EQ(ContarEntradas(job.FErro), 1u) << job.FErro;
+    EXPECT_EQ(LerArquivoTeste(servidor.Raiz() + "ausente/ficou.7z"), bytes);
+    EXPECT_FALSE(std::filesystem::exists(servidor.Raiz() + "ausente/sumiu.7z"));
+}
+
+TEST_F(EnviarFTPTeste, ServidorInalcancavel) {
+    const std::string porta = std::to_string(PortaLivreTeste());
+    struct Caso {
+        std::string Host;
+        std::string Trecho; // what the message must name
+    };
+    for (const Caso& c :
+         {Caso{"servidor-que-nao-existe.invalid", "servidor-que-nao-existe.invalid"},
+          Caso{"127.0.0.1:" + porta, "port " + porta}, Caso{"127.0.0.1", "port 21"}, Caso{"127.0.0.1:abc", "port 21"},
+          Caso{"127.0.0.1:70000", "70000"}, Caso{"", ""}, Caso{"usuario@127.0.0.1", "usuario@127.0.0.1"}}) {
+        job.FErro.clear();
+        ui.Status.clear();
+        job.EditHost.DefinirTexto(c.Host);
+        job.EditSenhaServidor.DefinirTexto("SenhaQueNaoAparece");
+        job.EditDiretorio.DefinirTexto("x");
+        Arquivo("inalcancavel.7z", 10);
+        EnviarFTP(job, grupos);
+        EXPECT_EQ(job.FErro.rfind("FTP: ", 0), 0u) << c.Host << ": " << job.FErro;
+        EXPECT_EQ(ContarEntradas(job.FErro), 1u) << c.Host << ": " << job.FErro;
+        EXPECT_NE(job.FErro.find(c.Trecho), std::string::npos) << c.Host << ": " << job.FErro;
+        EXPECT_EQ(job.FErro.find("SenhaQueNaoAparece"), std::string::npos) << job.FErro;
+        EXPECT_TRUE(ui.Status.empty()) << c.Host;
+        EXPECT_FALSE(job.EmFTP);
+    }
+}
