@@ -1,0 +1,65 @@
+#include "resgard/gui/ProgramaJanela.h"
+
+#include "platform/Caminhos.h"
+#include "platform/Localidade.h"
+#include "resgard/console/ProgramaConsole.h"
+#include "resgard/console/TInterfaceConsole.h"
+#include "resgard/gui/TJanelaBackup.h"
+#include "resgard/run/Execucao.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+std::vector<std::string> Argumentos(int _AArgc, char** _AArgv) {
+    return std::vector<std::string>(_AArgv + 1, _AArgv + _AArgc);
+}
+
+int ExecutarSemTela(int _AArgc, char** _AArgv) {
+    InstalarTratamentoInterrupcao();
+    TOpcoesConsole opcoes;
+    opcoes.CaminhoPrograma = plataforma::CaminhoExecutavel();
+    opcoes.PastaPrograma = plataforma::PastaPrograma();
+    opcoes.Executar = ButtonIniciarResgardClick;
+    opcoes.Cancelar = ButtonCancelarResgardClick;
+    opcoes.Localidade = plataforma::LocalidadeDoUsuario();
+    return ExecutarProgramaConsole(Argumentos(_AArgc, _AArgv), 0, std::cout, std::cerr, opcoes);
+}
+
+} // namespace
+
+bool TemTela(const TLeitorAmbiente& _AAmbiente) {
+    return !_AAmbiente("DISPLAY").empty() || !_AAmbiente("WAYLAND_DISPLAY").empty() ||
+           !_AAmbiente("QT_QPA_PLATFORM").empty();
+}
+
+int ExecutarProgramaJanela(int _AArgc, char** _AArgv) {
+    const auto ambiente = [](const std::string& _ANome) {
+        const char* valor = std::getenv(_ANome.c_str());
+        return std::string(valor != nullptr ? valor : "");
+    };
+    if (!TemTela(ambiente))
+        return ExecutarSemTela(_AArgc, _AArgv);
+
+    // Qt takes its own options (-platform, ...) out of the arguments; the job's come after.
+    QApplication aplicacao(_AArgc, _AArgv);
+    QTranslator traducao;
+    if (traducao.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traducao);
+
+    TOpcoesJanela opcoes;
+    opcoes.Argumentos = Argumentos(_AArgc, _AArgv);
+    opcoes.CaminhoPrograma = plataforma::CaminhoExecutavel();
+    opcoes.PastaPrograma = plataforma::PastaPrograma();
+    opcoes.Localidade = plataforma::LocalidadeDoUsuario();
+    TJanelaBackup janela(std::move(opcoes));
+    janela.show();
+    QApplication::exec();
+    return janela.Resultado();
+}
