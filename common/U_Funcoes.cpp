@@ -6,6 +6,7 @@
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
 #include "platform/CodigoPagina.h"
+#include "platform/Descritor.h"
 #include "platform/ErroSistema.h"
 
 #include <dirent.h>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr char cSep = plataforma::cSeparador;
+using plataforma::TDescritor;
 
 std::string NomeTemporario() {
     const auto agora = std::chrono::system_clock::now();
@@ -36,20 +38,6 @@ std::string NomeTemporario() {
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
     return PastaTemp() + buffer;
 }
-
-struct TDescritor {
-    int Valor = -1;
-    explicit TDescritor(int v) : Valor(v) {}
-    ~TDescritor() {
-        if (Valor >= 0) {
-            const int erro = errno; // keep the reason of a failure for the caller
-            ::close(Valor);
-            errno = erro;
-        }
-    }
-    TDescritor(const TDescritor&) = delete;
-    TDescritor& operator=(const TDescritor&) = delete;
-};
 
 // Moves the bytes inside the kernel; falls back to sendfile where copy_file_range is refused.
 bool CopiarConteudo(int origem, int destino, off_t tamanho) {
@@ -90,10 +78,10 @@ void GravarArquivo(const std::string& _ATexto, std::string _AArquivo, bool _ASob
         return;
     const std::string bytes = plataforma::Utf8ParaAnsi(_ATexto);
     TDescritor arquivo(::open(_AArquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (arquivo.Valor < 0)
+    if (arquivo.Valor() < 0)
         throw EErro("Não foi possível criar o arquivo \"" + _AArquivo + "\". " + plataforma::TextoErro(errno));
     for (size_t feito = 0; feito < bytes.size();) {
-        const ssize_t n = ::write(arquivo.Valor, bytes.data() + feito, bytes.size() - feito);
+        const ssize_t n = ::write(arquivo.Valor(), bytes.data() + feito, bytes.size() - feito);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -109,10 +97,10 @@ bool SomenteLeitura(const std::string& _AArquivo) {
 
 bool CopiarArquivo(const std::string& _AOrigem, const std::string& _ADestino, bool _AFalharSeExistir) {
     TDescritor origem(::open(_AOrigem.c_str(), O_RDONLY | O_CLOEXEC));
-    if (origem.Valor < 0)
+    if (origem.Valor() < 0)
         return false;
     struct stat info {};
-    if (::fstat(origem.Valor, &info) != 0)
+    if (::fstat(origem.Valor(), &info) != 0)
         return false;
     if (!S_ISREG(info.st_mode)) {
         errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
@@ -125,11 +113,11 @@ bool CopiarArquivo(const std::string& _AOrigem, const std::string& _ADestino, bo
     }
     const int modo = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (_AFalharSeExistir ? O_EXCL : 0);
     TDescritor destino(::open(_ADestino.c_str(), modo, info.st_mode & 07777));
-    if (destino.Valor < 0)
+    if (destino.Valor() < 0)
         return false;
     const timespec tempos[2] = {info.st_atim, info.st_mtim};
-    const bool ok = CopiarConteudo(origem.Valor, destino.Valor, info.st_size) &&
-                    ::fchmod(destino.Valor, info.st_mode & 07777) == 0 && ::futimens(destino.Valor, tempos) == 0;
+    const bool ok = CopiarConteudo(origem.Valor(), destino.Valor(), info.st_size) &&
+                    ::fchmod(destino.Valor(), info.st_mode & 07777) == 0 && ::futimens(destino.Valor(), tempos) == 0;
     if (!ok) {
         const int erro = errno;
         ::unlink(_ADestino.c_str()); // never leave a partial copy that looks complete

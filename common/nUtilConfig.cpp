@@ -12,26 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Descritor.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
 namespace {
 
-class TDescritor {
-public:
-    explicit TDescritor(int valor) : FValor(valor) {}
-    ~TDescritor() {
-        if (FValor >= 0)
-            ::close(FValor);
-    }
-    TDescritor(const TDescritor&) = delete;
-    TDescritor& operator=(const TDescritor&) = delete;
-    int Valor() const { return FValor; }
-
-private:
-    int FValor;
-};
+using plataforma::TDescritor;
 
 void Apagar(const std::string& caminho) {
     if (::unlink(caminho.c_str()) != 0 && errno != ENOENT)

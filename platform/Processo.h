@@ -7,6 +7,8 @@
 // descriptor of ours besides the ones named here, and runs in a process group of its own, so that a forced
 // end reaches a script and the tools it started.
 
+#include "platform/Descritor.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,27 +17,6 @@
 #include <sys/types.h>
 
 namespace plataforma {
-
-// One owned descriptor, closed when the object ends.
-class TDescritor {
-public:
-    TDescritor() = default;
-    explicit TDescritor(int _AValor) : FValor(_AValor) {}
-    ~TDescritor() { Fechar(); }
-    TDescritor(TDescritor&& _AOutro) noexcept : FValor(_AOutro.Liberar()) {}
-    TDescritor& operator=(TDescritor&& _AOutro) noexcept;
-    TDescritor(const TDescritor&) = delete;
-    TDescritor& operator=(const TDescritor&) = delete;
-
-    int Valor() const { return FValor; }
-    bool Aberto() const { return FValor >= 0; }
-    void Fechar();
-    // Gives the descriptor up without closing it.
-    int Liberar();
-
-private:
-    int FValor = -1;
-};
 
 // An anonymous pipe whose ends are closed when a child program starts (close-on-exec).
 struct TPipe {

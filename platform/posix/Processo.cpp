@@ -10,26 +10,6 @@
 
 namespace plataforma {
 
-TDescritor& TDescritor::operator=(TDescritor&& _AOutro) noexcept {
-    if (this != &_AOutro) {
-        Fechar();
-        FValor = _AOutro.Liberar();
-    }
-    return *this;
-}
-
-void TDescritor::Fechar() {
-    if (FValor >= 0)
-        ::close(FValor);
-    FValor = -1;
-}
-
-int TDescritor::Liberar() {
-    const int valor = FValor;
-    FValor = -1;
-    return valor;
-}
-
 int CriarPipe(TPipe& _APipe) {
     int extremos[2];
     if (::pipe2(extremos, O_CLOEXEC) != 0)

@@ -2,8 +2,10 @@
 
 #include "common/Texto.h"
 #include "common/nUtilMini.h"
+#include "platform/Caminhos.h"
 #include "resgard/console/TInterfaceConsole.h"
 #include "resgard/core/Resgard_U.h"
+#include "resgard/run/Execucao.h"
 
 #include <ostream>
 
@@ -91,4 +93,14 @@ int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, int _A
                             std::ostream& _AErro, const TOpcoesConsole& _AOpcoes) {
     TProgramaConsole programa(_AEntrada, _ASaida, _AErro, _AOpcoes);
     return programa.Executar(TArgumentos(_AArgumentos));
+}
+
+TOpcoesConsole OpcoesDoPrograma() {
+    TOpcoesConsole opcoes;
+    opcoes.CaminhoPrograma = plataforma::CaminhoExecutavel();
+    opcoes.PastaPrograma = plataforma::PastaPrograma();
+    opcoes.Executar = ButtonIniciarResgardClick;
+    opcoes.Cancelar = ButtonCancelarResgardClick;
+    opcoes.Localidade = plataforma::LocalidadeDoUsuario();
+    return opcoes;
 }

@@ -23,6 +23,9 @@ struct TOpcoesConsole {
     plataforma::TEnergia* Energia = &plataforma::EnergiaDoSistema();
 };
 
+// The options of the real program: its own path and folder, the run and cancel buttons, the user's locale.
+TOpcoesConsole OpcoesDoPrograma();
+
 // Exit status: 2 when a run or the start-up ended with an error; else 1 when the last run failed
 // somewhere; else 0.
 int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, int _AEntrada, std::ostream& _ASaida,

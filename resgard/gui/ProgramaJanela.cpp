@@ -23,13 +23,7 @@ std::vector<std::string> Argumentos(int _AArgc, char** _AArgv) {
 
 int ExecutarSemTela(int _AArgc, char** _AArgv) {
     InstalarTratamentoInterrupcao();
-    TOpcoesConsole opcoes;
-    opcoes.CaminhoPrograma = plataforma::CaminhoExecutavel();
-    opcoes.PastaPrograma = plataforma::PastaPrograma();
-    opcoes.Executar = ButtonIniciarResgardClick;
-    opcoes.Cancelar = ButtonCancelarResgardClick;
-    opcoes.Localidade = plataforma::LocalidadeDoUsuario();
-    return ExecutarProgramaConsole(Argumentos(_AArgc, _AArgv), 0, std::cout, std::cerr, opcoes);
+    return ExecutarProgramaConsole(Argumentos(_AArgc, _AArgv), 0, std::cout, std::cerr, OpcoesDoPrograma());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/EErro.h"
 #include "common/U_Funcoes.h"
+#include "platform/Descritor.h"
 #include "resgard/transfer/nUtilEnviarEmailDireto.h"
 
 #include <algorithm>
@@ -18,25 +19,7 @@ namespace {
 // write (a 1 MiB block made the copy twice as slow as split's).
 constexpr int64_t cBloco = 128 << 10;
 
-class TDescritor {
-public:
-    explicit TDescritor(int _AValor) : FValor(_AValor) {}
-    ~TDescritor() {
-        if (FValor >= 0)
-            ::close(FValor);
-    }
-    TDescritor(const TDescritor&) = delete;
-    TDescritor& operator=(const TDescritor&) = delete;
-    int Valor() const { return FValor; }
-    // Closing a file we wrote is where a delayed write error shows.
-    bool Fechar() {
-        const int valor = std::exchange(FValor, -1);
-        return valor < 0 || ::close(valor) == 0;
-    }
-
-private:
-    int FValor;
-};
+using plataforma::TDescritor;
 
 std::string NomeParte(const std::string& _ABase, int64_t _ANumero) {
     char sufixo[32];

@@ -151,3 +151,21 @@ TEST(ProgramaConsole, FalhaQueFicaDepoisDaPerguntaSaiComUm) {
     EXPECT_EQ(i.Codigo, 0) << i.Saida << i.Erro;
     EXPECT_TRUE(ArquivoExisteTeste(pasta / "bloqueio/d1/copia.zip"));
 }
+
+TEST(ProgramaConsole, CtrlCNoPromptEncerraSemGravar) {
+    TPastaTemporaria pasta;
+    const std::string job = pasta / "legado.rsg";
+    GravarArquivoTeste(job, "[nfrmBackup]\r\nMemoFirebird=C:\\b.fdb\r\n"); // changed at load: closing would ask
+    const std::string antes = LerArquivoTeste(job);
+    // The program waits at its prompt on an input that stays open; Ctrl-C ends it at once.
+    GravarArquivoTeste(pasta / "ctrlc.sh", "sleep 2 | \"$1\" \"$2\" > \"$3\" 2>&1 &\n"
+                                           "sleep 1\n"
+                                           "kill -INT $!\n"
+                                           "wait $!\n"
+                                           "echo $?\n");
+    const std::string codigo =
+        ExecutarTeste("bash " + (pasta / "ctrlc.sh") + " " + RESGARD_CLI + " " + job + " " + (pasta / "saida"));
+    EXPECT_EQ(codigo, "130\n") << LerArquivoTeste(pasta / "saida");
+    EXPECT_EQ(LerArquivoTeste(pasta / "saida").find("Gravar Origem/Destino?"), std::string::npos);
+    EXPECT_EQ(LerArquivoTeste(job), antes);
+}
