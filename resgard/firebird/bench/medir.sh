@@ -15,7 +15,12 @@ trabalho=$(mktemp -d /tmp/resgard-bench-fb-XXXXXX)
 raiz=$trabalho/firebird
 pid=""
 parar() {
-    [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null && sleep 2 && kill -KILL "$pid" 2>/dev/null || true
+    if [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; then
+        # A server closing a database sometimes ignores the first signal.
+        for _ in 1 2 3 4 5 6; do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
     rm -rf "$trabalho"
 }
 trap parar EXIT
