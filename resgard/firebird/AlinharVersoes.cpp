@@ -24,12 +24,6 @@
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* cGfixAlinhar = "gfix.exe";
-#else
-constexpr const char* cGfixAlinhar = "gfix";
-#endif
-
 struct TMsgVersao {
     char16_t Unidade;
     const char* Versao;
@@ -190,7 +184,7 @@ void AlinharVersoesFirebird(const std::string& _APastaPrograma, const std::strin
     const std::string versaoMsg = VersaoFirebirdMsg(mensagens);
     if (!PastaDoSistema(_APastaRaiz) && !IgualSemCaixa(_AVersaoCliente.substr(0, versaoMsg.size()), versaoMsg))
         RenomearArqVerAproximada(mensagens, ArquivoVersaoAproximada(_AVersaoCliente, _APastaPrograma + "firebird.msg"));
-    AlinharFerramenta(_APastaPrograma, cGfixAlinhar, _AVersaoCliente);
+    AlinharFerramenta(_APastaPrograma, cGfix, _AVersaoCliente);
 }
 
 void AlinharVersoesFirebird() {

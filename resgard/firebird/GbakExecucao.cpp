@@ -13,12 +13,6 @@
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* cGfix = "gfix.exe";
-#else
-constexpr const char* cGfix = "gfix";
-#endif
-
 // The Firebird tools read the password from ISC_PASSWORD when no option gives it.
 void MoverSenhaParaAmbiente(std::vector<std::string>& argumentos, std::vector<std::string>& ambiente) {
     for (size_t i = 1; i + 1 < argumentos.size(); ++i)

@@ -6,11 +6,13 @@
 
 class TfraFbBase;
 
-// The tool's name on this platform.
+// The tools' names on this platform.
 #ifdef _WIN32
 inline constexpr const char* cGbak = "gbak.exe";
+inline constexpr const char* cGfix = "gfix.exe";
 #else
 inline constexpr const char* cGbak = "gbak";
+inline constexpr const char* cGfix = "gfix";
 #endif
 
 // The backup file's name from the connection text: separators become "_", the options go, and a
