@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -54,4 +55,12 @@ std::string ExecutarTeste(const std::string& _AComando, int* _ACodigo) {
 
 bool ArquivoExisteTeste(const std::string& _ACaminho) {
     return std::filesystem::exists(_ACaminho);
+}
+
+std::string BytesAleatoriosTeste(size_t _ATamanho, uint64_t _ASemente) {
+    std::mt19937_64 gerador(_ASemente);
+    std::string bytes(_ATamanho, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(gerador() & 0xFF);
+    return bytes;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // A fresh folder under /tmp, removed with everything in it when the object ends.
@@ -25,3 +27,5 @@ void GravarArquivoTeste(const std::string& _ACaminho, const std::string& _ABytes
 // Runs a shell command and returns its standard output; exit code in _ACodigo when given.
 std::string ExecutarTeste(const std::string& _AComando, int* _ACodigo = nullptr);
 bool ArquivoExisteTeste(const std::string& _ACaminho);
+// _ATamanho pseudo-random bytes, the same for the same _ASemente (content that does not compress).
+std::string BytesAleatoriosTeste(size_t _ATamanho, uint64_t _ASemente);

@@ -105,7 +105,7 @@ private slots:
 
     void segundoCliqueNadaFazFecharRecusadoECancelarEncerra7Zip() {
         TPastaTemporaria pasta;
-        GravarArquivoTeste(pasta / "grande/aleatorio.bin", ExecutarTeste("head -c 60000000 /dev/urandom"));
+        GravarArquivoTeste(pasta / "grande/aleatorio.bin", BytesAleatoriosTeste(60000000, 1));
         TJanelaTeste janela(OpcoesTeste(pasta, {pasta / "job.rsg"}, FEnergia));
         QVERIFY(MostrarEIniciar(janela));
         TnfrmBackup& job = janela.Job();

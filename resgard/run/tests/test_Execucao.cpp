@@ -230,7 +230,7 @@ TEST_F(Execucao, TrabalhoVazioESubgruposSemFontes) {
 }
 
 TEST_F(Execucao, SegundoCliqueNaoFazNadaECancelarEncerra7Zip) {
-    GravarArquivoTeste(pasta / "grande/aleatorio.bin", ExecutarTeste("head -c 60000000 /dev/urandom"));
+    GravarArquivoTeste(pasta / "grande/aleatorio.bin", BytesAleatoriosTeste(60000000, 1));
     job.MemoBackup.DefinirLinhas({pasta / "grande/"});
     int cliques = 0;
     ui.Respostas = {TResposta::Sim, TResposta::Nao};

@@ -9,7 +9,7 @@
 
 TEST(ExecucaoTransferencia, ArquivosSobemPorFtpESaoEnviadosPorEmail) {
     TPastaTemporaria pasta;
-    GravarArquivoTeste(pasta / "dados/a.bin", ExecutarTeste("head -c 300000 /dev/urandom"));
+    GravarArquivoTeste(pasta / "dados/a.bin", BytesAleatoriosTeste(300000, 1));
     TServidorFtp& ftp = TServidorFtp::Compartilhado();
     TServidorSmtp& smtp = TServidorSmtp::Compartilhado();
 

@@ -13,14 +13,6 @@ namespace {
 
 constexpr int64_t cMiB = 1024 * 1024;
 
-std::string BytesAleatorios(size_t _ATamanho, uint64_t _ASemente) {
-    std::mt19937_64 gerador(_ASemente);
-    std::string bytes(_ATamanho, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(gerador() & 0xFF);
-    return bytes;
-}
-
 // The last line of a body.
 std::string UltimaLinha(const std::string& _ACorpo) {
     std::string corpo = _ACorpo;
@@ -72,7 +64,7 @@ protected:
 
     // An archive in the first destination, in a group of its own.
     std::string Arquivo(const std::string& _ANome, size_t _ATamanho) {
-        std::string bytes = BytesAleatorios(_ATamanho, _ATamanho * 31 + _ANome.size());
+        std::string bytes = BytesAleatoriosTeste(_ATamanho, _ATamanho * 31 + _ANome.size());
         GravarArquivoTeste(local / _ANome, bytes);
         grupos.push_back(std::make_unique<TBackupFile>());
         grupos.back()->FileBackup.push_back(_ANome);

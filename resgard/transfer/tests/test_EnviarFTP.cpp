@@ -15,14 +15,6 @@
 
 namespace {
 
-std::string BytesAleatorios(size_t _ATamanho, uint64_t _ASemente) {
-    std::mt19937_64 gerador(_ASemente);
-    std::string bytes(_ATamanho, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(gerador() & 0xFF);
-    return bytes;
-}
-
 size_t ContarEntradas(const std::string& _AErro) {
     if (_AErro.empty())
         return 0;
@@ -52,7 +44,7 @@ protected:
 
     // An archive in the first destination, in a group of its own.
     std::string Arquivo(const std::string& _ANome, size_t _ATamanho) {
-        std::string bytes = BytesAleatorios(_ATamanho, _ATamanho + _ANome.size());
+        std::string bytes = BytesAleatoriosTeste(_ATamanho, _ATamanho + _ANome.size());
         GravarArquivoTeste(local / _ANome, bytes);
         if (!grupos.back()->FileBackup.empty())
             grupos.push_back(std::make_unique<TBackupFile>());
