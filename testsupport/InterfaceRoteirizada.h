@@ -22,6 +22,9 @@ public:
     bool RespostaContagem = true;
     // Called at each "handle the waiting messages" (a test can press the cancel button there).
     std::function<void()> AoProcessarMensagens;
+    // Called by the task editor with the task it shows; may change it.
+    std::function<void(plataforma::TTarefa&)> AoEditarTarefa;
+    std::vector<plataforma::TTarefa> TarefasEditadas;
     // Called with each question before it is answered.
     std::function<void(const std::string&)> AoPerguntar;
 
@@ -56,6 +59,11 @@ public:
     bool ContagemHibernar() override {
         ++Contagens;
         return RespostaContagem;
+    }
+    void EditarTarefa(plataforma::TTarefa& t) override {
+        TarefasEditadas.push_back(t);
+        if (AoEditarTarefa)
+            AoEditarTarefa(t);
     }
     void DefinirTitulo(const std::string& t) override { Titulos.push_back(t); }
     void DefinirStatus(const std::string& t) override { Status.push_back(t); }

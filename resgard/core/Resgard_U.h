@@ -127,6 +127,8 @@ public:
     plataforma::TLocalidade FLocalidade = plataforma::LocalidadeC();
     std::function<TDataHora()> FRelogio = DataHoraLocalAtual;
     plataforma::TEnergia* FEnergia = &plataforma::EnergiaDoSistema();
+    // The scheduler of the scheduling button; none: the system's, chosen at its first use.
+    plataforma::TAgendador* FAgendador = nullptr;
 
 protected:
     void ControleMudou(TControle& _AControle) override;

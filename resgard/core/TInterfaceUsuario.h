@@ -4,6 +4,8 @@
 // "handle the waiting messages". The Qt window, the console front end and the tests' scripted double each
 // implement it.
 
+#include "platform/Agendador.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +31,9 @@ public:
     virtual std::optional<std::string> EscolherPasta(const std::string& _ATitulo) = 0;
     // The hibernation countdown; true when it answered Yes (the user, or the countdown by itself).
     virtual bool ContagemHibernar() = 0;
+    // The editor of a scheduled task's three groups (task, schedule, settings); changes it in place and
+    // returns when the user closes it, whatever was pressed. A front end without an editor keeps the task.
+    virtual void EditarTarefa(plataforma::TTarefa&) {}
 
     virtual void DefinirTitulo(const std::string& _ATitulo) = 0;
     // The status line (Label7), repainted at once.

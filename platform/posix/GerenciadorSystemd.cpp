@@ -1,0 +1,52 @@
+#include "platform/AgendadorSystemd.h"
+
+#include "platform/ExecucaoSimples.h"
+#include "platform/Processo.h"
+
+#include <stdexcept>
+
+namespace plataforma {
+namespace {
+
+std::string SemQuebraFinal(std::string texto) {
+    while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r'))
+        texto.pop_back();
+    return texto;
+}
+
+class TGerenciadorSystemctl : public TGerenciadorSystemd {
+public:
+    bool Responde() override {
+        if (LocalizarPrograma("systemctl").empty())
+            return false;
+        return ExecutarAteOFim("systemctl", {"systemctl", "--user", "show", "--property=Version"}).Codigo == 0;
+    }
+    void RecarregarUnidades() override { Exigir({"daemon-reload"}); }
+    void HabilitarAgora(const std::string& _AUnidade) override { Exigir({"enable", "--now", _AUnidade}); }
+    void DesabilitarAgora(const std::string& _AUnidade) override { Exigir({"disable", "--now", _AUnidade}); }
+    bool Habilitada(const std::string& _AUnidade) override {
+        // "enabled" exits 0; "disabled" and the like exit 1 without being a failure.
+        return Executar({"is-enabled", _AUnidade}).Codigo == 0;
+    }
+
+private:
+    TResultadoExecucao Executar(const std::vector<std::string>& _AComando) {
+        std::vector<std::string> argumentos{"systemctl", "--user"};
+        argumentos.insert(argumentos.end(), _AComando.begin(), _AComando.end());
+        return ExecutarAteOFim("systemctl", argumentos);
+    }
+    void Exigir(const std::vector<std::string>& _AComando) {
+        const auto resultado = Executar(_AComando);
+        if (resultado.Codigo != 0)
+            throw std::runtime_error(SemQuebraFinal(resultado.Saida));
+    }
+};
+
+} // namespace
+
+TGerenciadorSystemd& GerenciadorSystemdDoUsuario() {
+    static TGerenciadorSystemctl gerenciador;
+    return gerenciador;
+}
+
+} // namespace plataforma
