@@ -219,9 +219,7 @@ QWidget* BandaOpcoes(const TnfrmBackup& _AJob, TControlesJanela& _AControles) {
     grade->addWidget(Caixa(*banda, _AJob.CheckBoxUsar7Zip), 1, 0);
     grade->addWidget(Caixa(*banda, _AJob.CheckBoxHibernar), 1, 1);
     grade->addWidget(Caixa(*banda, _AJob.CheckBoxRestore), 2, 0);
-    // Scheduling arrives with the scheduler of this platform; until then the button stays off.
     _AControles.ButtonAgendar = Botao(*banda, "ButtonAgendar", "&Agendar tarefa no windows");
-    _AControles.ButtonAgendar->setEnabled(false);
     grade->addWidget(_AControles.ButtonAgendar, 2, 1);
     layout->addLayout(grade);
 

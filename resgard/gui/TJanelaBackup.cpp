@@ -6,6 +6,7 @@
 #include "resgard/gui/TextoQt.h"
 #include "resgard/run/Execucao.h"
 #include "resgard/run/Inicializacao.h"
+#include "resgard/system/Agendamento.h"
 #include "resgard/system/Ajuda.h"
 
 #include <QApplication>
@@ -67,6 +68,8 @@ void TJanelaBackup::LigarBotoes() {
             [this] { Tratar([this] { ::ButtonCancelarResgardClick(FJob); }); });
     connect(FControles.ButtonAdd, &QPushButton::clicked, this, [this] { Tratar([this] { FJob.ButtonAddClick(); }); });
     connect(FControles.ButtonDel, &QPushButton::clicked, this, [this] { ButtonDelClick(); });
+    connect(FControles.ButtonAgendar, &QPushButton::clicked, this,
+            [this] { Tratar([this] { ::ButtonAgendarClick(FJob); }); });
     connect(FControles.ButtonProcurarDestino, &QPushButton::clicked, this,
             [this] { Tratar([this] { ::ButtonProcurarDestinoClick(FJob); }); });
 }

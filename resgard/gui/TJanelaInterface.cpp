@@ -4,6 +4,7 @@
 #include "resgard/gui/TJanelaBackup.h"
 #include "resgard/gui/TextoQt.h"
 #include "resgard/gui/TfrmHibernar.h"
+#include "resgard/gui/TfrmTarefa.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -94,6 +95,10 @@ std::optional<std::string> TJanelaBackup::EscolherPasta(const std::string& _ATit
 bool TJanelaBackup::ContagemHibernar() {
     TfrmHibernar contagem(this, FOpcoes.PeriodoContagemMs);
     return contagem.exec() == QDialog::Accepted;
+}
+
+void TJanelaBackup::EditarTarefa(plataforma::TTarefa& _ATarefa) {
+    EditarTarefaNaJanela(this, _ATarefa);
 }
 
 void TJanelaBackup::DefinirTitulo(const std::string& _ATitulo) {

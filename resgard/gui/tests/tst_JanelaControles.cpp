@@ -105,7 +105,7 @@ private slots:
             auto* botao = Achar<QPushButton>(janela, b.Nome);
             QCOMPARE(botao->text(), QString(b.Texto));
             QCOMPARE(botao->toolTip(), QString(b.Dica));
-            QCOMPARE(botao->isEnabled(), std::string(b.Nome) != "ButtonAgendar");
+            QVERIFY(botao->isEnabled());
         }
 
         const struct {

@@ -88,8 +88,8 @@ TEST_F(Agendar, TrabalhoAlteradoPrecisaSerSalvoAntes) {
 // An item that is already there, listed in other letter case, and the answers to the two questions.
 struct TCasoExistente {
     std::vector<TResposta> Respostas;
-    bool Editada;   // its editor was shown
-    bool Recriada;  // replaced by a new task of today
+    bool Editada;  // its editor was shown
+    bool Recriada; // replaced by a new task of today
 };
 
 TEST_F(Agendar, TarefaExistenteSegueAsRespostas) {
