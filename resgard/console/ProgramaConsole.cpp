@@ -1,6 +1,7 @@
 #include "resgard/console/ProgramaConsole.h"
 
 #include "common/Texto.h"
+#include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
 #include "resgard/console/TInterfaceConsole.h"
@@ -97,7 +98,10 @@ int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, int _A
 
 TOpcoesConsole OpcoesDoPrograma() {
     TOpcoesConsole opcoes;
-    opcoes.CaminhoPrograma = plataforma::CaminhoExecutavel();
+    // A double-click on a job file opens the window program beside us, never a console without a terminal.
+    const std::string janela = plataforma::PastaPrograma() + "resgard";
+    if (janela != plataforma::CaminhoExecutavel() && ArquivoExiste(janela))
+        opcoes.CaminhoPrograma = janela;
     opcoes.PastaPrograma = plataforma::PastaPrograma();
     opcoes.Executar = ButtonIniciarResgardClick;
     opcoes.Cancelar = ButtonCancelarResgardClick;

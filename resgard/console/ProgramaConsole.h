@@ -14,7 +14,7 @@
 #include <vector>
 
 struct TOpcoesConsole {
-    std::string CaminhoPrograma; // the running program, for the file-type registration
+    std::string CaminhoPrograma; // the program that opens job files from the desktop; empty: none
     std::string PastaPrograma;   // with its trailing separator: the default job file "resgard.rsg" lives there
     int SegundosContagem = 30;   // the hibernation countdown
     TExecutarTrabalho Executar;  // the start button

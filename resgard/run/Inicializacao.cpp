@@ -5,6 +5,9 @@
 #include "resgard/system/RegistroTipoArquivo.h"
 
 void FormCreate(TnfrmBackup&, const std::string& _ACaminhoPrograma) {
+    // No program to open job files with (a console build without the window program, or a test).
+    if (_ACaminhoPrograma.empty())
+        return;
     try {
         RegistrarExtensao("", "Resgard", _ACaminhoPrograma, "rsg", "");
     } catch (const std::exception&) {

@@ -13,6 +13,7 @@ class TnfrmBackup;
 // The run that the start button starts (ButtonIniciarResgardClick).
 using TExecutarTrabalho = std::function<void(TnfrmBackup&)>;
 
+// Registers the job file type for _ACaminhoPrograma (nothing when it is empty); errors are ignored.
 void FormCreate(TnfrmBackup& _AJob, const std::string& _ACaminhoPrograma);
 
 // The start-up steps. _APastaPrograma (with its trailing separator) gives the default job file

@@ -7,11 +7,19 @@
 
 void RegistrarTipoArquivo(const std::string& _AIcone, const std::string& _AChave, const std::string& _APrograma,
                           const std::string& _AExtensao, const std::string& _AArgumentosImpressao) {
+    bool mudou = false;
     try {
-        plataforma::RegistrarTipoArquivo(_AIcone, _AChave, _APrograma, _AExtensao, _AArgumentosImpressao);
+        mudou = plataforma::RegistrarTipoArquivo(_AIcone, _AChave, _APrograma, _AExtensao, _AArgumentosImpressao);
     } catch (const std::exception& e) {
         throw EErro(e.what());
     }
+    // A start that finds everything registered spawns nothing.
+    if (mudou)
+        AvisarMudancaConfiguracao();
+}
+
+void AvisarMudancaConfiguracao() {
+    plataforma::AvisarMudancaConfiguracao();
 }
 
 void RegistrarExtensao(const std::string& _AIcone, const std::string& _AChave, const std::string& _APrograma,

@@ -120,8 +120,9 @@ TEST_F(Agendar, TarefaExistenteSegueAsRespostas) {
         ButtonAgendarClick(FJob);
 
         EXPECT_EQ(FInterface.Perguntas.at(0), primeira);
-        if (caso.Respostas.size() > 1)
+        if (caso.Respostas.size() > 1) {
             EXPECT_EQ(FInterface.Perguntas.at(1), segunda);
+        }
         EXPECT_EQ(FInterface.TarefasEditadas.size(), caso.Editada ? 1u : 0u);
         const auto nomes = FAgendador.Listar();
         ASSERT_EQ(nomes.size(), 1u);
