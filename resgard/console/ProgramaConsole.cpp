@@ -7,6 +7,7 @@
 #include "resgard/console/TInterfaceConsole.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/run/Execucao.h"
+#include "resgard/system/Agendamento.h"
 
 #include <ostream>
 
@@ -22,6 +23,7 @@ public:
         FExibidorAnterior = DefinirExibidorMensagem([this](const std::string& t) { FInterface.MostrarMensagem(t); });
         FJob.FLocalidade = opcoes.Localidade;
         FJob.FEnergia = opcoes.Energia;
+        FJob.FAgendador = opcoes.Agendador;
         FInterface.AoCancelar = [this] {
             if (FOpcoes.Cancelar)
                 FOpcoes.Cancelar(FJob);
@@ -70,7 +72,7 @@ private:
             } else if (comando == "i") {
                 ExecutarComTratamento(FJob, [this] { Iniciar(); });
             } else if (comando == "a") {
-                FSaida << "Agendamento de tarefa ainda não disponível nesta versão." << std::endl;
+                ExecutarComTratamento(FJob, [this] { ButtonAgendarClick(FJob); });
             } else if (comando == "g") {
                 ExecutarComTratamento(FJob, [this] { FJob.ConfirmarGravacao(); });
             } else {

@@ -3,6 +3,7 @@
 // The console front end of the job window: start-up, the unattended run, and the commands of the
 // interactive mode (i runs the job, a schedules it, g saves, q or end of input closes).
 
+#include "platform/Agendador.h"
 #include "platform/Energia.h"
 #include "platform/Localidade.h"
 #include "resgard/run/Inicializacao.h"
@@ -21,6 +22,7 @@ struct TOpcoesConsole {
     std::function<void(TnfrmBackup&)> Cancelar; // the cancel button (Ctrl-C during a run)
     plataforma::TLocalidade Localidade = plataforma::LocalidadeC();
     plataforma::TEnergia* Energia = &plataforma::EnergiaDoSistema();
+    plataforma::TAgendador* Agendador = nullptr; // the scheduling command's; none: the system's
 };
 
 // The options of the real program: its own path and folder, the run and cancel buttons, the user's locale.

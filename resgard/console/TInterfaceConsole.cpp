@@ -1,5 +1,7 @@
 #include "resgard/console/TInterfaceConsole.h"
 
+#include "resgard/console/EditorTarefaConsole.h"
+
 #include "common/Texto.h"
 
 #include <csignal>
@@ -165,4 +167,8 @@ void TInterfaceConsole::MostrarProgresso(bool _AVisivel) {
 void TInterfaceConsole::ProcessarMensagens() {
     if (InterrupcaoPedida() && AoCancelar)
         AoCancelar();
+}
+
+void TInterfaceConsole::EditarTarefa(plataforma::TTarefa& _ATarefa) {
+    EditarTarefaConsole(FLeitor, FSaida, _ATarefa);
 }

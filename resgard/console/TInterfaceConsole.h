@@ -26,6 +26,7 @@ public:
                                                      const std::string& _AExtensaoPadrao) override;
     std::optional<std::string> EscolherPasta(const std::string& _ATitulo) override;
     bool ContagemHibernar() override;
+    void EditarTarefa(plataforma::TTarefa& _ATarefa) override;
     void DefinirTitulo(const std::string& _ATitulo) override;
     void DefinirStatus(const std::string& _ATexto) override;
     void DefinirProgresso(int64_t _AMaximo, int64_t _APosicao) override;

@@ -1,10 +1,13 @@
+#include "resgard/console/OpcoesPadrao.h"
 #include "resgard/console/ProgramaConsole.h"
 #include "resgard/console/TInterfaceConsole.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
+    std::vector<std::string> argumentos(argv + 1, argv + argc);
+    if (const auto fim = TratarOpcoesPadrao(argumentos, "resgard-cli", std::cout, std::cerr))
+        return *fim;
     InstalarTratamentoInterrupcao();
-    return ExecutarProgramaConsole(std::vector<std::string>(argv + 1, argv + argc), 0, std::cout, std::cerr,
-                                   OpcoesDoPrograma());
+    return ExecutarProgramaConsole(argumentos, 0, std::cout, std::cerr, OpcoesDoPrograma());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Caminhos.h"
 #include "platform/Localidade.h"
+#include "resgard/console/OpcoesPadrao.h"
 #include "resgard/console/ProgramaConsole.h"
 #include "resgard/console/TInterfaceConsole.h"
 #include "resgard/gui/TJanelaBackup.h"
@@ -21,9 +22,9 @@ std::vector<std::string> Argumentos(int _AArgc, char** _AArgv) {
     return std::vector<std::string>(_AArgv + 1, _AArgv + _AArgc);
 }
 
-int ExecutarSemTela(int _AArgc, char** _AArgv) {
+int ExecutarSemTela(const std::vector<std::string>& _AArgumentos) {
     InstalarTratamentoInterrupcao();
-    return ExecutarProgramaConsole(Argumentos(_AArgc, _AArgv), 0, std::cout, std::cerr, OpcoesDoPrograma());
+    return ExecutarProgramaConsole(_AArgumentos, 0, std::cout, std::cerr, OpcoesDoPrograma());
 }
 
 } // namespace
@@ -34,12 +35,15 @@ bool TemTela(const TLeitorAmbiente& _AAmbiente) {
 }
 
 int ExecutarProgramaJanela(int _AArgc, char** _AArgv) {
+    std::vector<std::string> argumentos = Argumentos(_AArgc, _AArgv);
+    if (const auto fim = TratarOpcoesPadrao(argumentos, "resgard", std::cout, std::cerr))
+        return *fim;
     const auto ambiente = [](const std::string& _ANome) {
         const char* valor = std::getenv(_ANome.c_str());
         return std::string(valor != nullptr ? valor : "");
     };
     if (!TemTela(ambiente))
-        return ExecutarSemTela(_AArgc, _AArgv);
+        return ExecutarSemTela(argumentos);
 
     // Qt takes its own options (-platform, ...) out of the arguments; the job's come after.
     QApplication aplicacao(_AArgc, _AArgv);
@@ -49,6 +53,7 @@ int ExecutarProgramaJanela(int _AArgc, char** _AArgv) {
 
     TOpcoesJanela opcoes;
     opcoes.Argumentos = Argumentos(_AArgc, _AArgv);
+    TratarOpcoesPadrao(opcoes.Argumentos, "resgard", std::cout, std::cerr); // takes "--" out
     opcoes.CaminhoPrograma = plataforma::CaminhoExecutavel();
     opcoes.PastaPrograma = plataforma::PastaPrograma();
     opcoes.Localidade = plataforma::LocalidadeDoUsuario();

@@ -82,6 +82,13 @@ TEST_F(TipoArquivo, ODesktopAbreOTrabalhoComOPrograma) {
     EXPECT_TRUE(plataforma::RegistrarTipoArquivo("", "Resgard", "/usr/bin/resgard", "rsg", ""));
 }
 
+TEST(PacoteInstalado, DeclaraOMesmoTipoQueORegistroDoUsuario) {
+    EXPECT_EQ(LerArquivoTeste(RESGARD_FONTES "/resgard/dados/resgard.xml"), plataforma::PacoteMime("Resgard", "rsg"));
+    const auto validacao =
+        ExecutarProcessoTeste({"desktop-file-validate", RESGARD_FONTES "/resgard/dados/resgard.desktop"}, "");
+    EXPECT_EQ(validacao.Codigo, 0) << validacao.Saida << validacao.Erros;
+}
+
 TEST_F(TipoArquivo, IconeEImpressaoSoQuandoDados) {
     const std::string programa = R"(/opt/a "b" $c `d` 100% e\f/resgard)";
     RegistrarExtensao("resgard", "Resgard", programa, "rsg", "/imprimir");

@@ -1,0 +1,24 @@
+# Where "cmake --install" puts the programs and what the desktop needs of each: a program line per program.
+include(GNUInstallDirs)
+
+# mardeno_instalar_programa(<target> [DESKTOP <file.desktop>] [ICONE <file.svg>] [MANUAL <file.1>])
+# Installs the program into bin/, its desktop entry into share/applications/, its icon into the hicolor
+# theme and its manual page into share/man/man1/.
+function(mardeno_instalar_programa alvo)
+    cmake_parse_arguments(P "" "DESKTOP;ICONE;MANUAL" "" ${ARGN})
+    install(TARGETS ${alvo} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    if(P_DESKTOP)
+        install(FILES ${P_DESKTOP} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    endif()
+    if(P_ICONE)
+        install(FILES ${P_ICONE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    endif()
+    if(P_MANUAL)
+        install(FILES ${P_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+endfunction()
+
+# A shared-mime-info package: the file type of a program's documents.
+function(mardeno_instalar_tipo_arquivo arquivo)
+    install(FILES ${arquivo} DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+endfunction()
