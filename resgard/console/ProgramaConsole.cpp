@@ -100,9 +100,10 @@ int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, int _A
 
 TOpcoesConsole OpcoesDoPrograma() {
     TOpcoesConsole opcoes;
-    // A double-click on a job file opens the window program beside us, never a console without a terminal.
+    // A double-click on a job file opens the window program (ourselves, or the one beside us), never a
+    // console without a terminal.
     const std::string janela = plataforma::PastaPrograma() + "resgard";
-    if (janela != plataforma::CaminhoExecutavel() && ArquivoExiste(janela))
+    if (ArquivoExiste(janela))
         opcoes.CaminhoPrograma = janela;
     opcoes.PastaPrograma = plataforma::PastaPrograma();
     opcoes.Executar = ButtonIniciarResgardClick;
