@@ -37,8 +37,16 @@ private:
     }
     void Exigir(const std::vector<std::string>& _AComando) {
         const auto resultado = Executar(_AComando);
-        if (resultado.Codigo != 0)
-            throw std::runtime_error(SemQuebraFinal(resultado.Saida));
+        if (resultado.Codigo == 0)
+            return;
+        std::string texto = SemQuebraFinal(resultado.Saida);
+        if (texto.empty()) {
+            texto = "systemctl --user";
+            for (const auto& palavra : _AComando)
+                texto += " " + palavra;
+            texto += ": código " + std::to_string(resultado.Codigo);
+        }
+        throw std::runtime_error(texto);
     }
 };
 
