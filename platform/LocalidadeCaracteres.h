@@ -8,10 +8,12 @@
 
 namespace plataforma {
 
-// Takes the character type from the environment (LC_ALL, LC_CTYPE, LANG); when that gives nothing usable (a
-// scheduled run has no locale in its environment), from the system's default locale file, else a UTF-8 one.
-// Only LC_CTYPE changes: dates, numbers and messages never depend on the C library's locale here.
-// Returns the name that was set ("C" when nothing could be loaded).
+// Takes the character type from the environment (LC_ALL, LC_CTYPE, LANG) when it is a UTF-8 one (the
+// program's texts are UTF-8); else (a scheduled run has no locale in its environment) from the system's
+// default locale file when that one is UTF-8, else C.UTF-8. A character type that did not come from the
+// environment is also put there (LC_CTYPE, LC_ALL moved into the other categories), so that the tools the
+// program starts read file names the same way. Only LC_CTYPE changes: dates, numbers and messages never
+// depend on the C library's locale here. Returns the name that was set ("C" when nothing could be loaded).
 std::string DefinirLocalidadeCaracteres();
 
 // Puts every category but the character type back to "C": a toolkit that loads the whole locale on its own

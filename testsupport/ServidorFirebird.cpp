@@ -150,17 +150,40 @@ std::string TServidorFirebird::Credenciais() const {
     return " user 'SYSDBA' password " + LiteralSql(FSenha);
 }
 
+// Whatever locale the tests run in, isql reads the scripts' paths as UTF-8.
+TAmbienteTeste TServidorFirebird::AmbienteIsql() const {
+    TAmbienteTeste ambiente = Ambiente();
+    ambiente["LC_ALL"] = "C.UTF-8";
+    return ambiente;
+}
+
 TResultadoProcesso TServidorFirebird::Isql(const std::string& _ACaminho, const std::string& _AScript) const {
     return ExecutarProcessoTeste({"isql-fb", "-q", "-b", "-ch", "UTF8"},
                                  "connect " + LiteralSql(Conexao(_ACaminho)) + Credenciais() + ";\n" + _AScript,
-                                 Ambiente());
+                                 AmbienteIsql());
 }
 
-void TServidorFirebird::CriarBanco(const std::string& _ACaminho, const std::string& _ASql) const {
+void TServidorFirebird::CriarBanco(const std::string& _ACaminho, const std::string& _ASql,
+                                   const std::string& _AConjunto) const {
     const std::string script = "create database " + LiteralSql(Conexao(_ACaminho)) + Credenciais() +
-                               " page_size 8192 default character set UTF8;\n" + _ASql + "\ncommit;\n";
-    ConferirIsql(ExecutarProcessoTeste({"isql-fb", "-q", "-b", "-ch", "UTF8"}, script, Ambiente()),
+                               " page_size 8192 default character set " + _AConjunto + ";\n" + _ASql + "\ncommit;\n";
+    ConferirIsql(ExecutarProcessoTeste({"isql-fb", "-q", "-b", "-ch", "UTF8"}, script, AmbienteIsql()),
                  "criar " + _ACaminho);
+}
+
+void TServidorFirebird::CriarUsuario(const std::string& _ANome, const std::string& _ASenha,
+                                     bool _AAdministrador) const {
+    // The security database takes no remote connection: any database of the server reaches it.
+    const std::string base = Arquivo("usuarios.fdb");
+    if (!fs::exists(base))
+        CriarBanco(base);
+    ConferirIsql(Isql(base, "create or alter user " + _ANome + " password " + LiteralSql(_ASenha) +
+                                " using plugin Srp;\ncommit;\n" +
+                                (_AAdministrador ? "create or alter global mapping ADM_" + _ANome +
+                                                       " using plugin Srp from user " + _ANome +
+                                                       " to role RDB$ADMIN;\ncommit;\n"
+                                                 : std::string())),
+                 "usuário " + _ANome);
 }
 
 void TServidorFirebird::Executar(const std::string& _ACaminho, const std::string& _ASql) const {
@@ -196,6 +219,7 @@ std::string TServidorFirebird::SqlTabelasAviso(TTextoAviso _ATexto) {
            "commit;\n";
 }
 
-void TServidorFirebird::CriarBancoAviso(const std::string& _ACaminho, TTextoAviso _ATexto) const {
-    CriarBanco(_ACaminho, SqlTabelasAviso(_ATexto));
+void TServidorFirebird::CriarBancoAviso(const std::string& _ACaminho, TTextoAviso _ATexto,
+                                        const std::string& _AConjunto) const {
+    CriarBanco(_ACaminho, SqlTabelasAviso(_ATexto), _AConjunto);
 }

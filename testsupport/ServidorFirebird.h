@@ -39,9 +39,14 @@ public:
     // "127.0.0.1/<port>:<path>"
     std::string Conexao(const std::string& _ACaminho) const;
 
-    // Creates the database (UTF8 by default) and runs the statements in it. Throws std::runtime_error with
-    // isql's message when a statement fails (as do the routines below).
-    void CriarBanco(const std::string& _ACaminho, const std::string& _ASql = "") const;
+    // Creates the database (default character set UTF8 unless given: "NONE", "WIN1252", ...) and runs the
+    // statements in it. Throws std::runtime_error with isql's message when a statement fails (as do the
+    // routines below). isql itself runs with a UTF-8 character type, so accented paths work.
+    void CriarBanco(const std::string& _ACaminho, const std::string& _ASql = "",
+                    const std::string& _AConjunto = "UTF8") const;
+    // Creates (or changes the password of) a user of the server; an administrator gets the RDB$ADMIN role in
+    // every database (what SYSDBA may do: shut down, back up, create).
+    void CriarUsuario(const std::string& _ANome, const std::string& _ASenha, bool _AAdministrador = false) const;
     // Runs statements (isql script: "set term" works) and commits them.
     void Executar(const std::string& _ACaminho, const std::string& _ASql) const;
     // Rows of one SELECT, each column as isql shows it (see ConsultaIsql.h).
@@ -52,7 +57,7 @@ public:
     // The notice tables of the product database and their first rows: groups 1 'Administrador' and
     // 2 'Operação', users 10 and 11 in group 1 and user 12 in group 2.
     static std::string SqlTabelasAviso(TTextoAviso _ATexto);
-    void CriarBancoAviso(const std::string& _ACaminho, TTextoAviso _ATexto) const;
+    void CriarBancoAviso(const std::string& _ACaminho, TTextoAviso _ATexto, const std::string& _AConjunto = "UTF8") const;
 
 private:
     TPastaTemporaria FPasta;
@@ -66,6 +71,7 @@ private:
     void DefinirSenhaSysdba();
     bool Iniciar();
     std::string Credenciais() const;
+    TAmbienteTeste AmbienteIsql() const;
 };
 
 // An isql text literal: quotes doubled.

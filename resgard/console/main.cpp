@@ -1,3 +1,4 @@
+#include "platform/LocalidadeCaracteres.h"
 #include "resgard/console/OpcoesPadrao.h"
 #include "resgard/console/ProgramaConsole.h"
 #include "resgard/console/TInterfaceConsole.h"
@@ -5,6 +6,8 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    // Before anything else and before any thread: the Firebird client reads file names through it.
+    plataforma::DefinirLocalidadeCaracteres();
     std::vector<std::string> argumentos(argv + 1, argv + argc);
     if (const auto fim = TratarOpcoesPadrao(argumentos, "resgard-cli", std::cout, std::cerr))
         return *fim;

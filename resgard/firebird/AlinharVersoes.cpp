@@ -16,10 +16,9 @@
 #include <ibase.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -61,20 +60,22 @@ std::string MensagemFalhaCopia(const std::string& origem, const std::string& des
            "sistema funcionar corretamente.";
 }
 
-// A file in use cannot always be overwritten: move it aside under a free name, tried a few times.
-void AfastarDestino(const std::string& destino, const std::string& manter) {
-    std::string manter2 = manter;
-    std::remove(manter2.c_str());
-    for (int tentativa = 0, i = 0; tentativa < 31; ++tentativa) {
-        if (std::rename(destino.c_str(), manter2.c_str()) == 0 || plataforma::EhAcessoNegado(errno))
-            return;
-        if (ArquivoExiste(manter2)) {
-            manter2 = ComSufixo(manter, "-" + std::to_string(++i));
-            std::remove(manter2.c_str());
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
+// Puts a copy of _AOrigem at _ADestino without ever opening _ADestino for writing: the copy goes into a new
+// file beside it, which is then renamed over it. A symbolic link at _ADestino is itself replaced, so the
+// file it points to (maybe outside the program folder) stays as it was; a program that is running from
+// _ADestino goes on with the file it has. False with errno set when it could not be done.
+bool SubstituirArquivo(const std::string& _AOrigem, const std::string& _ADestino) {
+    std::string temporario = PastaDoCaminho(_ADestino) + "." + NomeDoCaminho(_ADestino) + ".novo-XXXXXX";
+    const int descritor = ::mkstemp(temporario.data());
+    if (descritor < 0)
+        return false;
+    ::close(descritor);
+    if (CopiarArquivo(_AOrigem, temporario, false) && std::rename(temporario.c_str(), _ADestino.c_str()) == 0)
+        return true;
+    const int erro = errno;
+    ::unlink(temporario.c_str());
+    errno = erro;
+    return false;
 }
 
 void AlinharFerramenta(const std::string& pastaPrograma, const std::string& nome, const std::string& versaoCliente) {
@@ -160,11 +161,9 @@ void RenomearArqVerAproximada(const std::string& _ADestino, const std::string& _
     const bool mensagens = IgualSemCaixa(ExtensaoDoCaminho(_ADestino), ".msg");
     const std::string versao = mensagens ? VersaoFirebirdMsg(_ADestino) : VersaoArquivo(_ADestino);
     const std::string manter = ComSufixo(_ADestino, "_" + versao);
-    CopiarArquivo(_ADestino, manter, false);
-    if (CopiarArquivo(_AOrigem, _ADestino, false))
-        return;
-    AfastarDestino(_ADestino, manter);
-    if (!CopiarArquivo(_AOrigem, _ADestino, false) && !IgualSemCaixa(NomeDoCaminho(_ADestino), "firebird.msg"))
+    // The replaced build stays under its versioned name (read through a link, written as a file of its own).
+    SubstituirArquivo(_ADestino, manter);
+    if (!SubstituirArquivo(_AOrigem, _ADestino) && !IgualSemCaixa(NomeDoCaminho(_ADestino), "firebird.msg"))
         MostrarMensagem(MensagemFalhaCopia(_AOrigem, _ADestino));
 }
 
@@ -175,14 +174,28 @@ bool PastaDoSistema(const std::string& _APasta) {
     return false;
 }
 
+namespace {
+// The folder or, when it can be told, the real folder that its links lead to is one of the system's.
+bool PastaDoSistemaOuLevaAUma(const std::string& _APasta) {
+    if (PastaDoSistema(_APasta))
+        return true;
+    char* real = ::realpath(_APasta.c_str(), nullptr);
+    if (real == nullptr)
+        return false;
+    const bool doSistema = PastaDoSistema(ComSeparadorFinal(real));
+    std::free(real);
+    return doSistema;
+}
+} // namespace
+
 void AlinharVersoesFirebird(const std::string& _APastaPrograma, const std::string& _APastaRaiz,
                             const std::string& _AVersaoCliente) {
-    if (PastaDoSistema(_APastaPrograma))
+    if (PastaDoSistemaOuLevaAUma(_APastaPrograma))
         return; // the system's package manager keeps those tools in step
     AlinharFerramenta(_APastaPrograma, cGbak, _AVersaoCliente);
     const std::string mensagens = _APastaRaiz + "firebird.msg";
     const std::string versaoMsg = VersaoFirebirdMsg(mensagens);
-    if (!PastaDoSistema(_APastaRaiz) && !IgualSemCaixa(_AVersaoCliente.substr(0, versaoMsg.size()), versaoMsg))
+    if (!PastaDoSistemaOuLevaAUma(_APastaRaiz) && !IgualSemCaixa(_AVersaoCliente.substr(0, versaoMsg.size()), versaoMsg))
         RenomearArqVerAproximada(mensagens, ArquivoVersaoAproximada(_AVersaoCliente, _APastaPrograma + "firebird.msg"));
     AlinharFerramenta(_APastaPrograma, cGfix, _AVersaoCliente);
 }

@@ -68,13 +68,13 @@ void ConfirmarFb(TClienteFirebird& _ACliente, TFb<ITransaction>& _ATransacao) {
 }
 
 IAttachment* ConectarFb(TClienteFirebird& _ACliente, const std::string& _ABanco, const std::string& _AUsuario,
-                        const std::string& _ASenha) {
+                        const std::string& _ASenha, const std::string& _AConjunto) {
     ThrowStatusWrapper* st = _ACliente.St();
     TFb<IXpbBuilder> dpb(_ACliente.Util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(st, isc_dpb_user_name, _AUsuario.c_str());
     dpb->insertString(st, isc_dpb_password, _ASenha.c_str());
     // Whatever the database's own character set, the server converts to and from UTF-8.
-    dpb->insertString(st, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertString(st, isc_dpb_lc_ctype, _AConjunto.c_str());
     TFb<IProvider> despachante(_ACliente.Master()->getDispatcher());
     return despachante->attachDatabase(st, _ABanco.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
 }

@@ -61,6 +61,9 @@ private:
 // Commits and lets the transaction go.
 void ConfirmarFb(TClienteFirebird& _ACliente, TFb<Firebird::ITransaction>& _ATransacao);
 
-// Opens the database with the user and password given (empty ones stay empty), texts in UTF-8 both ways.
+// Opens the database with the user and password given (empty ones stay empty); the statements' texts go both
+// ways in _AConjunto (a Firebird character set name: UTF8, or NONE to hand over bytes unconverted). The client
+// reads the path through the C library's character type: the program sets a UTF-8 one at its start
+// (plataforma::DefinirLocalidadeCaracteres), else an accented path cannot be handed on.
 Firebird::IAttachment* ConectarFb(TClienteFirebird& _ACliente, const std::string& _ABanco, const std::string& _AUsuario,
-                                  const std::string& _ASenha);
+                                  const std::string& _ASenha, const std::string& _AConjunto = "UTF8");

@@ -9,7 +9,6 @@ using namespace Firebird;
 
 namespace {
 
-constexpr unsigned cConjuntoUtf8 = 4;    // Firebird's number of the UTF8 character set
 constexpr size_t cMaximoVarchar = 32765; // longest VARCHAR value, in bytes
 constexpr size_t cSegmentoBlob = 32768;
 
@@ -22,7 +21,7 @@ bool TextoComoBlob(ThrowStatusWrapper* _ASt, IMessageMetadata* _ADescrita, unsig
 
 // The type we hand the value over as; the server converts it to the column's.
 void DefinirTipo(ThrowStatusWrapper* _ASt, IMetadataBuilder* _AConstrutor, unsigned _AIndice,
-                 const TParametroFb& _AParametro, bool _AComoBlob) {
+                 const TParametroFb& _AParametro, bool _AComoBlob, unsigned _AConjunto) {
     unsigned tipo = SQL_LONG, tamanho = sizeof(ISC_LONG), conjunto = 0;
     int subtipo = 0;
     if (_AParametro.Tipo == TParametroFb::DataHora) {
@@ -32,11 +31,11 @@ void DefinirTipo(ThrowStatusWrapper* _ASt, IMetadataBuilder* _AConstrutor, unsig
         tipo = SQL_BLOB;
         tamanho = sizeof(ISC_QUAD);
         subtipo = isc_blob_text;
-        conjunto = cConjuntoUtf8;
+        conjunto = _AConjunto;
     } else if (_AParametro.Tipo == TParametroFb::Texto) {
         tipo = SQL_VARYING;
         tamanho = static_cast<unsigned>(std::max<size_t>(_AParametro.ValorTexto.size(), 1));
-        conjunto = cConjuntoUtf8;
+        conjunto = _AConjunto;
     }
     _AConstrutor->setType(_ASt, _AIndice, tipo + 1); // + 1: nullable, with a null flag
     _AConstrutor->setSubType(_ASt, _AIndice, subtipo);
@@ -99,7 +98,7 @@ std::optional<ISC_LONG> ConsultarInteiroFb(TClienteFirebird& _ACliente, IAttachm
 }
 
 void ExecutarConfirmandoFb(TClienteFirebird& _ACliente, IAttachment* _AConexao, const char* _ASql,
-                           const std::vector<TParametroFb>& _AParametros) {
+                           const std::vector<TParametroFb>& _AParametros, unsigned _AConjunto) {
     ThrowStatusWrapper* st = _ACliente.St();
     TFb<ITransaction> transacao(_AConexao->startTransaction(st, 0, nullptr));
     TFb<IStatement> comando(
@@ -109,7 +108,7 @@ void ExecutarConfirmandoFb(TClienteFirebird& _ACliente, IAttachment* _AConexao, 
     std::vector<bool> comoBlob;
     for (unsigned i = 0; i < _AParametros.size(); ++i) {
         comoBlob.push_back(TextoComoBlob(st, descrita.Get(), i, _AParametros[i]));
-        DefinirTipo(st, construtor.Get(), i, _AParametros[i], comoBlob[i]);
+        DefinirTipo(st, construtor.Get(), i, _AParametros[i], comoBlob[i], _AConjunto);
     }
     TFb<IMessageMetadata> formato(construtor->getMetadata(st));
     std::vector<unsigned char> entrada(formato->getMessageLength(st));

@@ -26,8 +26,13 @@ struct TParametroFb {
 std::optional<ISC_LONG> ConsultarInteiroFb(TClienteFirebird& _ACliente, Firebird::IAttachment* _AConexao,
                                            const char* _ASql);
 
+// Firebird's numbers of the character sets that texts are handed over in.
+inline constexpr unsigned cConjuntoNoneFb = 0;
+inline constexpr unsigned cConjuntoUtf8Fb = 4;
+
+// Texts go in the character set _AConjunto (their bytes as they are for NONE).
 void ExecutarConfirmandoFb(TClienteFirebird& _ACliente, Firebird::IAttachment* _AConexao, const char* _ASql,
-                           const std::vector<TParametroFb>& _AParametros);
+                           const std::vector<TParametroFb>& _AParametros, unsigned _AConjunto = cConjuntoUtf8Fb);
 
 ISC_TIMESTAMP DataHoraFb(Firebird::IUtil* _AUtil, int _AAno, int _AMes, int _ADia, int _AHora = 0, int _AMinuto = 0,
                          int _ASegundo = 0, unsigned _ADecimosMilesimos = 0);

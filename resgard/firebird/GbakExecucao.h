@@ -1,7 +1,7 @@
 #pragma once
 
-// Running gbak and gfix: the output goes into the gbak log text; a password on the command line moves into
-// the tool's environment, where no process listing shows it.
+// Running gbak and gfix: the output goes into the gbak log text; the password goes into the tool's
+// environment (ISC_PASSWORD), taken from the entry itself, so no command line and no process listing shows it.
 
 #include <cstdint>
 #include <string>
@@ -9,12 +9,14 @@
 class TnfrmBackup;
 class TfraFbBase;
 
-// Runs a gbak command line; each non-empty output line goes into FLogGBak (emptied first). Returns the exit
-// code (4294967294 when gbak could not be started).
-uint32_t ExecutarGbak(TnfrmBackup& _AJob, const std::string& _ALinha);
+// Runs a gbak command line (one of GbakLinhas.h, which carry no password) with the entry's password; each
+// non-empty output line goes into FLogGBak (emptied first). Returns the exit code (cCodigoNaoIniciado when
+// gbak could not be started).
+uint32_t ExecutarGbak(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada, const std::string& _ALinha);
 
-// Takes the database out of use while its file is swapped: fails (a non-zero exit code) when any other
-// attachment exists. The tool's output goes into FLogGBak.
+// Takes the database out of use for everybody but one attachment of SYSDBA or the owner over the server
+// ("gfix -shut single -attach 0"): fails (a non-zero exit code) at once when any other attachment exists,
+// and then changes nothing. The tool's output goes into FLogGBak.
 uint32_t DesligarBase(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada);
-// Brings the database back into use.
+// Brings the database back into use ("gfix -online normal").
 uint32_t LigarBase(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada);

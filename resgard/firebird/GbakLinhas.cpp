@@ -3,14 +3,12 @@
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
 #include "common/nConfiguracaoLocal.h"
+#include "resgard/archive/SeteZip.h"
 #include "resgard/core/fraFbBase_U.h"
-
-namespace {
-const std::string cAspas = "\"";
-} // namespace
+#include "resgard/firebird/ResgardAviso.h"
 
 std::string NomeArquivoBackupFirebird(const TfraFbBase& _AEntrada) {
-    std::string nome = _AEntrada.AsText(true);
+    std::string nome = _AEntrada.AsText(false);
     for (char& c : nome)
         if (c == '\\' || c == '/' || c == ':')
             c = '_';
@@ -26,41 +24,51 @@ std::string ExtensaoBackupFirebird(const TfraFbBase& _AEntrada) {
     return IgualSemCaixa(ExtensaoDoCaminho(_AEntrada.EditBase.Texto()), ".GDB") ? ".GBK" : ".FBK";
 }
 
-std::string OpcaoUsuarioPadrao(const TfraFbBase& _AEntrada) {
-    return MinusculasAscii(_AEntrada.AsText(true)).find("-user") != std::string::npos ? "" : " -USER SYSDBA ";
+std::string ConexaoFirebird(const TfraFbBase& _AEntrada) {
+    return ConexaoFirebird(_AEntrada, _AEntrada.EditBase.Texto());
 }
 
-std::string OpcaoSenhaPadrao(const TfraFbBase& _AEntrada) {
-    return MinusculasAscii(_AEntrada.AsText(true)).find("-pas") != std::string::npos
-               ? ""
-               : " -PAS " + SenhaPadraoFirebird() + " ";
+std::string ConexaoFirebird(const TfraFbBase& _AEntrada, const std::string& _ABase) {
+    return TResgardAviso::TextoConexao(_AEntrada.EditServidor.Texto(), _AEntrada.EditPorta.Texto(), _ABase);
 }
 
-// The log paths stand in double quotes like the backup path, so a folder with a blank works.
+std::string UsuarioFirebird(const TfraFbBase& _AEntrada) {
+    return _AEntrada.EditUser.Texto().empty() ? "SYSDBA" : _AEntrada.EditUser.Texto();
+}
+
+std::string SenhaFirebird(const TfraFbBase& _AEntrada) {
+    return _AEntrada.Senha().empty() ? SenhaPadraoFirebird() : _AEntrada.Senha();
+}
+
 std::string LinhaBackupGbak(const TfraFbBase& _AEntrada, const std::string& _ABackup, const std::string& _ALog) {
-    return std::string(cGbak) + " -Backup -z " + _AEntrada.AsText(true) + " " + cAspas + _ABackup + cAspas + " " +
-           OpcaoUsuarioPadrao(_AEntrada) + OpcaoSenhaPadrao(_AEntrada) + " -v -y " + cAspas + _ALog + cAspas;
+    return std::string(cGbak) + " -Backup -z " + CitarArgumento(ConexaoFirebird(_AEntrada)) + " " +
+           CitarArgumento(_ABackup) + " -USER " + CitarArgumento(UsuarioFirebird(_AEntrada)) + " -v -y " +
+           CitarArgumento(_ALog);
 }
 
 // One "-v" only: gbak refuses an option given twice.
-std::string LinhaRestauracaoGbak(const TfraFbBase& _AEntrada, const std::string& _ABackup, const std::string& _ALog) {
-    return std::string(cGbak) + " -c -v " + cAspas + _ABackup + cAspas + " " + _AEntrada.AsText(true) + " " +
-           OpcaoUsuarioPadrao(_AEntrada) + OpcaoSenhaPadrao(_AEntrada) + " -y " + cAspas + _ALog + cAspas;
+std::string LinhaRestauracaoGbak(const TfraFbBase& _AEntrada, const std::string& _ABackup,
+                                 const std::string& _ABaseNova, const std::string& _ALog) {
+    return std::string(cGbak) + " -c -v " + CitarArgumento(_ABackup) + " " +
+           CitarArgumento(ConexaoFirebird(_AEntrada, _ABaseNova)) + " -USER " +
+           CitarArgumento(UsuarioFirebird(_AEntrada)) + " -y " + CitarArgumento(_ALog);
 }
+
+std::string LinhaParaMensagem(const std::string& _ALinha) {
+    return _ALinha + " -PAS *****";
+}
+
+namespace {
+std::string TrocarFdb(const std::string& _ABase, const std::string& _ANovo, const std::string& _ASemFdb) {
+    const size_t p = AcharSemCaixa(_ABase, ".fdb");
+    return p == std::string::npos ? _ASemFdb : _ABase.substr(0, p) + _ANovo + _ABase.substr(p + 4);
+}
+} // namespace
 
 std::string CaminhoBaseVelha(const std::string& _ABase) {
-    const size_t p = AcharSemCaixa(_ABase, ".fdb");
-    return p == std::string::npos ? _ABase : _ABase.substr(0, p) + "velho.fdb" + _ABase.substr(p + 4);
+    return TrocarFdb(_ABase, "velho.fdb", _ABase + ".velho");
 }
 
-std::string OcultarSenhasDaLinha(const std::string& _ALinha) {
-    std::string linha = _ALinha;
-    for (size_t p = 0; (p = AcharSemCaixa(linha, " -PAS ", p)) != std::string::npos;) {
-        p += 6;
-        size_t fim = linha.find(' ', p);
-        if (fim == std::string::npos)
-            fim = linha.size();
-        linha.replace(p, fim - p, "*****");
-    }
-    return linha;
+std::string CaminhoBaseNova(const std::string& _ABase) {
+    return TrocarFdb(_ABase, "novo.fdb", _ABase + ".novo");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Caminhos.h"
 #include "platform/Localidade.h"
+#include "platform/LocalidadeCaracteres.h"
 #include "resgard/console/OpcoesPadrao.h"
 #include "resgard/console/ProgramaConsole.h"
 #include "resgard/console/TInterfaceConsole.h"
@@ -35,6 +36,8 @@ bool TemTela(const TLeitorAmbiente& _AAmbiente) {
 }
 
 int ExecutarProgramaJanela(int _AArgc, char** _AArgv) {
+    // Before anything else and before any thread: the Firebird client reads file names through it.
+    plataforma::DefinirLocalidadeCaracteres();
     std::vector<std::string> argumentos = Argumentos(_AArgc, _AArgv);
     if (const auto fim = TratarOpcoesPadrao(argumentos, "resgard", std::cout, std::cerr))
         return *fim;
@@ -47,6 +50,9 @@ int ExecutarProgramaJanela(int _AArgc, char** _AArgv) {
 
     // Qt takes its own options (-platform, ...) out of the arguments; the job's come after.
     QApplication aplicacao(_AArgc, _AArgv);
+    // Qt loaded the whole locale of the environment (LC_CTYPE is the one chosen above, which the environment
+    // now names too); every other category goes back to "C".
+    plataforma::RestaurarCategoriasNaoCaracteres();
     QTranslator traducao;
     if (traducao.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&traducao);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -87,18 +91,45 @@ TEST(AlinharVersoes, ArquivoDeMensagens) {
     EXPECT_TRUE(ArquivoExisteTeste(raiz / "firebird_2.5.5.msg"));
 }
 
-TEST(AlinharVersoes, FerramentaEmUsoEAfastadaEOrigemAusenteEErro) {
+// A real executable that is running cannot be opened for writing (ETXTBSY); the new build is renamed over
+// it, and the running one goes on undisturbed.
+TEST(AlinharVersoes, ExecutavelEmUsoESubstituidoSemSerAberto) {
     TPastaTemporaria programa;
-    Ferramenta(programa / "gbak", "2.1.3.18185", "[ \"$1\" = espera ] && sleep 3\n");
+    ASSERT_EQ(::system(("cp /bin/sleep " + (programa / "gbak")).c_str()), 0);
     Ferramenta(programa / "gbak_2.5.8", "2.5.8.27089");
-    // A running program cannot be overwritten here; it is moved aside and the copy goes in.
-    FILE* emUso = ::popen((programa / "gbak").append(" espera").c_str(), "r");
-    ::usleep(200000);
+    const pid_t emUso = ::fork();
+    ASSERT_GE(emUso, 0);
+    if (emUso == 0) {
+        const std::string caminho = programa / "gbak";
+        ::execl(caminho.c_str(), "gbak", "2", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the program runs, its file can still be opened for writing: wait for the refusal.
+    bool ocupado = false;
+    for (int i = 0; i < 200 && !ocupado; ++i) {
+        const int d = ::open((programa / "gbak").c_str(), O_WRONLY);
+        ocupado = d < 0 && errno == ETXTBSY;
+        if (d >= 0)
+            ::close(d);
+        if (!ocupado)
+            ::usleep(10000);
+    }
+    ASSERT_TRUE(ocupado) << "o executável não ficou em uso";
+
     RenomearArqVerAproximada(programa / "gbak", programa / "gbak_2.5.8");
     EXPECT_EQ(Versao(programa / "gbak"), "2.5.8.27089");
-    EXPECT_EQ(Versao(programa / "gbak_2.1.3.18185"), "2.1.3.18185");
-    ::pclose(emUso);
+    // sleep does not report a version: the replaced build keeps the bare suffix.
+    EXPECT_EQ(LerArquivoTeste(programa / "gbak_"), LerArquivoTeste("/bin/sleep"));
+    int estado = 0;
+    ASSERT_EQ(::waitpid(emUso, &estado, 0), emUso);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    // Nothing left behind but the three files.
+    EXPECT_EQ(ExecutarTeste("ls -A " + programa.Caminho() + " | wc -l"), "3\n");
+}
 
+TEST(AlinharVersoes, OrigemAusenteEErro) {
+    TPastaTemporaria programa;
+    Ferramenta(programa / "gbak", "2.1.3.18185");
     try {
         RenomearArqVerAproximada(programa / "gbak", programa / "gbak_9");
         FAIL();
@@ -108,10 +139,53 @@ TEST(AlinharVersoes, FerramentaEmUsoEAfastadaEOrigemAusenteEErro) {
     EXPECT_NO_THROW(RenomearArqVerAproximada("", programa / "gbak_9"));
 }
 
+// A tool of the program folder that is a link to a file elsewhere: the link is replaced, the file it led to
+// stays as it was.
+TEST(AlinharVersoes, LinkSimbolicoESubstituidoSemTocarNoDestino) {
+    TPastaTemporaria programa, fora;
+    Ferramenta(fora / "gbak", "2.1.3.18185");
+    const std::string original = LerArquivoTeste(fora / "gbak");
+    ASSERT_EQ(::symlink((fora / "gbak").c_str(), (programa / "gbak").c_str()), 0);
+    Ferramenta(programa / "gbak_2.5.8", "2.5.8.27089");
+
+    AlinharVersoesFirebird(programa.Caminho(), programa.Caminho(), "2.5.8.27089");
+    EXPECT_EQ(LerArquivoTeste(fora / "gbak"), original);
+    struct stat info {};
+    ASSERT_EQ(::lstat((programa / "gbak").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(Versao(programa / "gbak"), "2.5.8.27089");
+    EXPECT_EQ(Versao(programa / "gbak_2.1.3.18185"), "2.1.3.18185");
+}
+
 TEST(AlinharVersoes, NuncaEscreveEmPastasDoSistema) {
     EXPECT_TRUE(PastaDoSistema("/usr/bin/"));
     EXPECT_TRUE(PastaDoSistema("/usr/lib/x86_64-linux-gnu/firebird/3.0/"));
+    EXPECT_TRUE(PastaDoSistema("/opt/firebird/bin/"));
     EXPECT_FALSE(PastaDoSistema("/usr/local/bin/"));
     EXPECT_FALSE(PastaDoSistema("/home/ana/resgard/"));
     EXPECT_NO_THROW(AlinharVersoesFirebird("/usr/bin/", "/usr/", "1.0.0.0"));
+}
+
+// A folder under /opt (package-managed, like the official Firebird install) with an old tool and a matching
+// build beside it: the alignment would replace the tool there, and must not; nor through a link to it.
+TEST(AlinharVersoes, PastaDoSistemaComVersaoDiferenteFicaIntacta) {
+    char modelo[] = "/opt/resgard-teste-XXXXXX";
+    if (::mkdtemp(modelo) == nullptr)
+        GTEST_SKIP() << "sem permissão para criar uma pasta em /opt";
+    const std::string pasta = std::string(modelo) + "/";
+    struct TApagar {
+        std::string Pasta;
+        ~TApagar() { std::filesystem::remove_all(Pasta); }
+    } apagar{pasta};
+    Ferramenta(pasta + "gbak", "2.1.3.18185");
+    Ferramenta(pasta + "gbak_2.5.8", "2.5.8.27089");
+    const std::string antes = ExecutarTeste("ls -l --time-style=+ " + pasta + " | md5sum");
+
+    AlinharVersoesFirebird(pasta, pasta, "2.5.8.27089");
+    EXPECT_EQ(Versao(pasta + "gbak"), "2.1.3.18185");
+    TPastaTemporaria atalho;
+    ASSERT_EQ(::symlink(modelo, (atalho / "programa").c_str()), 0);
+    AlinharVersoesFirebird(atalho / "programa/", atalho / "programa/", "2.5.8.27089");
+    EXPECT_EQ(Versao(pasta + "gbak"), "2.1.3.18185");
+    EXPECT_EQ(ExecutarTeste("ls -l --time-style=+ " + pasta + " | md5sum"), antes);
 }

@@ -1,5 +1,6 @@
 #include "common/EErro.h"
 #include "common/nUtilConfig.h"
+#include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/BackupFirebird.h"
@@ -11,8 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +64,11 @@ protected:
 
     TLinhasIsql Dados(const std::string& base) {
         return Servidor().Consultar(base, "select ID, TEXTO from DADOS order by ID");
+    }
+
+    // 0 when the database is in use (online), 2 single-user shutdown, 3 full (MON$SHUTDOWN_MODE).
+    std::string ModoDesligamento(const std::string& base) {
+        return Servidor().Consultar(base, "select MON$SHUTDOWN_MODE from MON$DATABASE").at(0).at(0);
     }
 
     TPastaTemporaria pasta;
@@ -156,6 +169,8 @@ TEST_F(BackupFirebirdTeste, RestauracaoRecriaABaseComOsMesmosDados) {
     EXPECT_TRUE(ArquivoExisteTeste(base + ".log"));
     EXPECT_EQ(Servidor().Consultar(base, "select ASSUNTO from DVLAVISO").at(0).at(0),
               "Backup e restauração realizados com sucesso");
+    EXPECT_FALSE(ArquivoExisteTeste(Servidor().Arquivo("restaurar" + std::to_string(FContador) + "novo.fdb")));
+    EXPECT_EQ(ModoDesligamento(base), "0");
 }
 
 TEST_F(BackupFirebirdTeste, RestauracaoQueFalhaDevolveABaseAntigaComAsMensagensDePausa) {
@@ -179,10 +194,12 @@ TEST_F(BackupFirebirdTeste, RestauracaoQueFalhaDevolveABaseAntigaComAsMensagensD
     ASSERT_EQ(mensagens.size(), 2u);
     EXPECT_EQ(mensagens[0], "Criar Base velha " + base.substr(0, base.size() - 4) + "velho.fdb");
     EXPECT_EQ(mensagens[1].rfind("Restaurar \r\nBase: " + job.FDirDestino + "Firebird/", 0), 0u) << mensagens[1];
-    EXPECT_NE(mensagens[1].find(" -PAS ***** "), std::string::npos) << mensagens[1];
+    EXPECT_NE(mensagens[1].find(" -PAS *****"), std::string::npos) << mensagens[1];
     EXPECT_EQ(mensagens[1].find(Servidor().Senha()), std::string::npos);
     EXPECT_EQ(Dados(base), antes);
     EXPECT_FALSE(ArquivoExisteTeste(base.substr(0, base.size() - 4) + "velho.fdb"));
+    EXPECT_FALSE(ArquivoExisteTeste(base.substr(0, base.size() - 4) + "novo.fdb"));
+    EXPECT_EQ(ModoDesligamento(base), "0");
 }
 
 TEST_F(BackupFirebirdTeste, BaseComOutraConexaoNaoERestaurada) {
@@ -225,4 +242,279 @@ TEST_F(BackupFirebirdTeste, BaseVelhaQueJaExisteImpedeARestauracaoSemPerderNada)
     EXPECT_THROW(BackupFirebird(job), EErro);
     EXPECT_EQ(LerArquivoTeste(velha), "sobra de uma execução anterior");
     EXPECT_EQ(Dados(base), antes); // back in use
+    EXPECT_EQ(ModoDesligamento(base), "0");
+    EXPECT_FALSE(ArquivoExisteTeste(base.substr(0, base.size() - 4) + "novo.fdb"));
+}
+
+namespace {
+
+// Sessions that come and go while a run works, each one connect, insert, commit, disconnect, as the product's
+// users do. Every row whose commit succeeded is recorded.
+class TSessoesEscritoras {
+public:
+    TSessoesEscritoras(std::string _AConexao, std::string _AUsuario, std::string _ASenha, int _APrimeiroId)
+        : FConexao(std::move(_AConexao)), FUsuario(std::move(_AUsuario)), FSenha(std::move(_ASenha)),
+          FProximo(_APrimeiroId), FLinha([this] { Trabalhar(); }) {}
+    ~TSessoesEscritoras() { Parar(); }
+
+    void Parar() {
+        FParar = true;
+        if (FLinha.joinable())
+            FLinha.join();
+    }
+    // Waits until _AQuantas commits succeeded (at most 30 s).
+    bool EsperarConfirmacoes(size_t _AQuantas) {
+        for (int i = 0; i < 3000; ++i) {
+            {
+                std::lock_guard<std::mutex> trava(FTrava);
+                if (FConfirmadas.size() >= _AQuantas)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    std::vector<int> Confirmadas() {
+        std::lock_guard<std::mutex> trava(FTrava);
+        return FConfirmadas;
+    }
+    int Recusadas() const { return FRecusadas; }
+
+private:
+    void Trabalhar() {
+        while (!FParar) {
+            const int id = FProximo++;
+            try {
+                TClienteFirebird cliente;
+                TFb<Firebird::IAttachment> conexao(ConectarFb(cliente, FConexao, FUsuario, FSenha));
+                TFb<Firebird::ITransaction> transacao(conexao->startTransaction(cliente.St(), 0, nullptr));
+                const std::string sql = "insert into DADOS values (" + std::to_string(id) + ", 'sessão')";
+                conexao->execute(cliente.St(), transacao.Get(), 0, sql.c_str(), 3, nullptr, nullptr, nullptr,
+                                 nullptr);
+                ConfirmarFb(cliente, transacao);
+                {
+                    std::lock_guard<std::mutex> trava(FTrava);
+                    FConfirmadas.push_back(id);
+                }
+                conexao->detach(cliente.St());
+                conexao.Soltar();
+            } catch (const Firebird::FbException&) {
+                ++FRecusadas; // out of use, or the commit itself failed: nothing was promised
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    std::string FConexao, FUsuario, FSenha;
+    std::atomic<int> FProximo;
+    std::atomic<bool> FParar{false};
+    std::atomic<int> FRecusadas{0};
+    std::mutex FTrava;
+    std::vector<int> FConfirmadas;
+    std::thread FLinha;
+};
+
+std::set<std::string> Ids(const TLinhasIsql& _ALinhas) {
+    std::set<std::string> ids;
+    for (const auto& linha : _ALinhas)
+        ids.insert(linha.at(0));
+    return ids;
+}
+
+} // namespace
+
+// Fault: rows committed between the start of the backup and the rebuild were lost. Now the database is out of
+// use from before the backup until the rebuilt one is in use: every committed row is in it.
+TEST_F(BackupFirebirdTeste, SessoesQueVemEVaoDuranteAReconstrucaoNaoPerdemNada) {
+    const std::string base = NovoBanco("sessoes");
+    // Enough rows for a backup and a rebuild that take a while.
+    Servidor().Executar(base, "set term ^ ;\nexecute block as declare i integer = 1000000; begin\n"
+                              "  while (i < 1060000) do begin\n"
+                              "    insert into DADOS values (:i, lpad('', 90, uuid_to_char(gen_uuid())));\n"
+                              "    i = i + 1;\n  end\nend^\nset term ; ^\n");
+    Servidor().CriarUsuario("ESCRITOR", "escreve");
+    Servidor().Executar(base, "grant select, insert on DADOS to ESCRITOR;");
+    Entrada(base);
+    job.CheckBoxRestore.DefinirMarcado(true);
+    job.FModoAutomatico = true;
+
+    TSessoesEscritoras sessoes(Servidor().Conexao(base), "ESCRITOR", "escreve", 10);
+    ASSERT_TRUE(sessoes.EsperarConfirmacoes(3));
+    BackupFirebird(job);
+    // Sessions go on a little while the rebuilt database is in use.
+    const size_t depois = sessoes.Confirmadas().size();
+    ASSERT_TRUE(sessoes.EsperarConfirmacoes(depois + 3));
+    sessoes.Parar();
+
+    EXPECT_FALSE(job.FUltimaExecucaoFalhou);
+    EXPECT_EQ(Servidor().Consultar(base, "select ASSUNTO from DVLAVISO").at(0).at(0),
+              "Backup e restauração realizados com sucesso");
+    const std::set<std::string> presentes = Ids(Servidor().Consultar(base, "select ID from DADOS where ID < 1000000"));
+    for (const int id : sessoes.Confirmadas())
+        EXPECT_TRUE(presentes.count(std::to_string(id))) << "a linha confirmada " << id << " sumiu";
+    EXPECT_GT(sessoes.Recusadas(), 0) << "nenhuma sessão encontrou a base fora de uso";
+    EXPECT_EQ(Servidor().Consultar(base, "select count(*) from DADOS where ID >= 1000000").at(0).at(0), "60000");
+    EXPECT_EQ(ModoDesligamento(base), "0");
+}
+
+// Fault: a row committed while the first diagnostic pause waited vanished. A SYSDBA session at each pause
+// cannot work on the database (it is out of use and its one place is taken); whatever it did commit stays.
+TEST_F(BackupFirebirdTeste, ConfirmacaoDuranteAsPausasNaoSePerde) {
+    const std::string base = NovoBanco("pausas");
+    Entrada(base);
+    job.CheckBoxRestore.DefinirMarcado(true);
+    ConfigGlobal().AlterarArquivoMagico("MardenoBakcup.pausado", true);
+    std::vector<int> confirmadas;
+    int pausas = 0;
+    auto anterior = DefinirExibidorMensagem([&](const std::string&) {
+        const int id = 100 + ++pausas;
+        TClienteFirebird cliente;
+        try {
+            TFb<Firebird::IAttachment> conexao(
+                ConectarFb(cliente, Servidor().Conexao(base), "SYSDBA", Servidor().Senha()));
+            TFb<Firebird::ITransaction> transacao(conexao->startTransaction(cliente.St(), 0, nullptr));
+            const std::string sql = "insert into DADOS values (" + std::to_string(id) + ", 'na pausa')";
+            conexao->execute(cliente.St(), transacao.Get(), 0, sql.c_str(), 3, nullptr, nullptr, nullptr, nullptr);
+            ConfirmarFb(cliente, transacao);
+            confirmadas.push_back(id);
+        } catch (const Firebird::FbException&) {
+        }
+    });
+    EXPECT_NO_THROW(BackupFirebird(job));
+    DefinirExibidorMensagem(anterior);
+    ConfigGlobal().AlterarArquivoMagico("MardenoBakcup.pausado", false);
+
+    EXPECT_EQ(pausas, 2);
+    const std::set<std::string> presentes = Ids(Dados(base));
+    for (const int id : confirmadas)
+        EXPECT_TRUE(presentes.count(std::to_string(id))) << "a linha confirmada " << id << " sumiu";
+    EXPECT_TRUE(confirmadas.empty()) << "a base estava em uso durante a pausa";
+    EXPECT_EQ(ModoDesligamento(base), "0");
+}
+
+// Fault: a database path with a blank was split on gbak's command line and never backed up.
+TEST_F(BackupFirebirdTeste, CaminhoComEspacos) {
+    std::filesystem::create_directories(Servidor().Arquivo("pasta com espaco"));
+    const std::string base = NovoBanco("pasta com espaco/base com espaco");
+    const TLinhasIsql antes = Dados(base);
+    Entrada(base);
+    job.CheckBoxRestore.DefinirMarcado(true);
+    job.FModoAutomatico = true;
+    const auto backups = BackupFirebird(job);
+    EXPECT_FALSE(job.FUltimaExecucaoFalhou);
+    EXPECT_TRUE(ArquivoExisteTeste(backups.at(0)));
+    EXPECT_EQ(Dados(base), antes);
+    EXPECT_EQ(Servidor().Consultar(base, "select ASSUNTO from DVLAVISO").at(0).at(0),
+              "Backup e restauração realizados com sucesso");
+}
+
+namespace {
+// The command lines of our gbak and gfix children, read from /proc while they run.
+class TVigiaLinhas {
+public:
+    TVigiaLinhas() : FLinha([this] { Vigiar(); }) {}
+    ~TVigiaLinhas() {
+        FParar = true;
+        FLinha.join();
+    }
+    std::vector<std::vector<std::string>> Linhas() {
+        std::lock_guard<std::mutex> trava(FTrava);
+        return {FLinhas.begin(), FLinhas.end()};
+    }
+
+private:
+    void Vigiar() {
+        const std::string pai = std::to_string(::getpid());
+        while (!FParar) {
+            for (const auto& entrada : std::filesystem::directory_iterator("/proc")) {
+                const std::string nome = entrada.path().filename();
+                if (nome.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                std::ifstream estado(entrada.path() / "stat");
+                std::string pid, comando, situacao, ppid;
+                estado >> pid >> comando >> situacao >> ppid;
+                if (ppid != pai || (comando != "(gbak)" && comando != "(gfix)"))
+                    continue;
+                std::ifstream arquivo(entrada.path() / "cmdline", std::ios::binary);
+                std::string texto((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+                std::vector<std::string> argumentos;
+                for (size_t inicio = 0; inicio < texto.size();) {
+                    const size_t fim = texto.find('\0', inicio);
+                    argumentos.push_back(texto.substr(inicio, fim - inicio));
+                    inicio = fim == std::string::npos ? texto.size() : fim + 1;
+                }
+                if (!argumentos.empty()) {
+                    std::lock_guard<std::mutex> trava(FTrava);
+                    FLinhas.insert(argumentos);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::atomic<bool> FParar{false};
+    std::mutex FTrava;
+    std::set<std::vector<std::string>> FLinhas;
+    std::thread FLinha;
+};
+} // namespace
+
+// Fault: with the password "ab cd ef" only "ab" reached the tools and "cd ef" stood on gbak's command line.
+// The password goes whole into the tools' environment; no child's command line has any part of it.
+TEST_F(BackupFirebirdTeste, SenhaComEspacosNuncaNaLinhaDeComando) {
+    // An administrator of the server whose password has blanks.
+    Servidor().CriarUsuario("ADMINISTRA", "ab cd ef", true);
+    const std::string base = NovoBanco("senha-espacos");
+    const TLinhasIsql antes = Dados(base);
+    TfraFbBase& e = Entrada(base, "ab cd ef");
+    e.EditUser.DefinirTexto("ADMINISTRA");
+    job.CheckBoxRestore.DefinirMarcado(true);
+    job.FModoAutomatico = true;
+    std::vector<std::vector<std::string>> linhas;
+    {
+        TVigiaLinhas vigia;
+        BackupFirebird(job);
+        linhas = vigia.Linhas();
+    }
+    EXPECT_FALSE(job.FUltimaExecucaoFalhou)
+        << Servidor().Consultar(base, "select TEXTOAVISO from DVLAVISO").at(0).at(0);
+    bool viuGbak = false;
+    for (const auto& argumentos : linhas) {
+        viuGbak = viuGbak || argumentos.at(0) == "gbak" || NomeDoCaminho(argumentos.at(0)) == "gbak";
+        for (const std::string& a : argumentos) {
+            EXPECT_NE(a, "ab");
+            EXPECT_NE(a, "cd");
+            EXPECT_NE(a, "ef");
+            EXPECT_EQ(a.find("ab cd"), std::string::npos) << a;
+            EXPECT_NE(a, "-PAS");
+        }
+    }
+    EXPECT_TRUE(viuGbak) << "nenhum gbak foi visto";
+    EXPECT_EQ(Servidor().Consultar(base, "select ASSUNTO from DVLAVISO").at(0).at(0),
+              "Backup e restauração realizados com sucesso");
+    EXPECT_EQ(Dados(base), antes);
+}
+
+// Fault: a missing gfix was reported as "there are other connections". Now its own "not found" text; the
+// backup is still made and the database untouched.
+TEST_F(BackupFirebirdTeste, GfixAusenteDizQueNaoFoiEncontrado) {
+    const std::string base = NovoBanco("semgfix");
+    const TLinhasIsql antes = Dados(base);
+    Entrada(base);
+    job.CheckBoxRestore.DefinirMarcado(true);
+    job.FModoAutomatico = true;
+    TPastaTemporaria ferramentas;
+    ASSERT_EQ(::symlink("/usr/bin/gbak", (ferramentas / "gbak").c_str()), 0);
+    const std::string caminho = std::getenv("PATH");
+    ::setenv("PATH", ferramentas.Caminho().c_str(), 1);
+    const auto backups = BackupFirebird(job);
+    ::setenv("PATH", caminho.c_str(), 1);
+
+    EXPECT_TRUE(job.FUltimaExecucaoFalhou);
+    EXPECT_TRUE(ArquivoExisteTeste(backups.at(0)));
+    EXPECT_EQ(Dados(base), antes);
+    const TLinhasIsql aviso = Servidor().Consultar(base, "select ASSUNTO, TEXTOAVISO from DVLAVISO");
+    ASSERT_EQ(aviso.size(), 1u);
+    EXPECT_EQ(aviso[0][0], "Falha ao realizar o Restore Automático");
+    EXPECT_NE(aviso[0][1].find("gfix.exe não Encontrado."), std::string::npos) << aviso[0][1];
+    EXPECT_EQ(aviso[0][1].find("há outras conexões"), std::string::npos) << aviso[0][1];
 }

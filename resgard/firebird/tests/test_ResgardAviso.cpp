@@ -2,9 +2,13 @@
 
 #include "common/EErro.h"
 #include "common/Texto.h"
+#include "platform/CodigoPagina.h"
 #include "testsupport/ServidorFirebird.h"
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <gtest/gtest.h>
 
@@ -169,9 +173,6 @@ TEST_F(TesteAviso, InsercaoRecusadaLevantaErroEGuardaSoOQueFoiConfirmado) {
          1},
         {"destinatario recusado", TTextoAviso::Blob, gatilho("DVLAVISODESTIN"), cTexto, "inserção recusada", 1},
         {"aviso recusado", TTextoAviso::Blob, gatilho("DVLAVISO"), cTexto, "inserção recusada", 0},
-        {"texto maior que a coluna", TTextoAviso::Varchar, "", std::string(4001, 'x'), "string right truncation", 0},
-        {"texto maior que qualquer varchar", TTextoAviso::Varchar, "", std::string(40000, 'x'),
-         "string right truncation", 0},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
@@ -188,6 +189,83 @@ TEST_F(TesteAviso, InsercaoRecusadaLevantaErroEGuardaSoOQueFoiConfirmado) {
             EXPECT_TRUE(Destinatarios(banco).empty());
         }
     }
+}
+
+// A text longer than the VARCHAR(4000) column keeps its beginning and its end, with a line in the middle that
+// tells how much was cut; the notice and its recipients are written.
+TEST_F(TesteAviso, TextoLongoNaColunaVarcharEAjustado) {
+    for (const size_t tamanho : {size_t{6549}, size_t{40000}}) {
+        SCOPED_TRACE(tamanho);
+        const std::string banco = NovoBanco(TTextoAviso::Varchar);
+        std::string texto = "Restore:\r\nError cod: 1\r\ncomeço do log ção\r\n";
+        while (ContarCaracteres(texto) < tamanho - 40)
+            texto += "gbak:    restoring data for table DADOS çãõ " + std::to_string(texto.size()) + "\r\n";
+        texto += "\r\ngbak: ERROR: a causa está no fim ção\r\n";
+        EXPECT_NO_THROW(Gravar(banco, cTitulo, texto));
+
+        const TLinhasIsql avisos = Avisos(banco);
+        ASSERT_EQ(avisos.size(), 1u);
+        const std::string& gravado = avisos[0][2];
+        EXPECT_EQ(ContarCaracteres(gravado), 4000u);
+        EXPECT_EQ(gravado.rfind("Restore:\r\nError cod: 1\r\ncomeço do log ção\r\n", 0), 0u);
+        const std::string fim = "gbak: ERROR: a causa está no fim ção\r\n";
+        EXPECT_EQ(gravado.substr(gravado.size() - fim.size()), fim);
+        EXPECT_NE(gravado.find(" caracteres omitidos ...]\r\n"), std::string::npos) << gravado.substr(1900, 200);
+        EXPECT_EQ(Destinatarios(banco).size(), 2u);
+    }
+}
+
+TEST(AjustarTextoAviso, InicioFimEMarca) {
+    EXPECT_EQ(TResgardAviso::AjustarTexto("curto ção", 9), "curto ção");
+    std::string texto;
+    for (int i = 0; i < 1000; ++i)
+        texto += "ç";
+    const std::string ajustado = TResgardAviso::AjustarTexto(texto, 100);
+    EXPECT_EQ(ContarCaracteres(ajustado), 100u);
+    // 100 kept: the marker's 37 characters, 31 from the beginning and 32 from the end; 937 cut.
+    const std::string marca = "\r\n[... 937 caracteres omitidos ...]\r\n";
+    ASSERT_EQ(marca.size(), 37u);
+    EXPECT_EQ(ajustado, texto.substr(0, 31 * 2) + marca + texto.substr(0, 32 * 2));
+    EXPECT_EQ(ContarCaracteres(TResgardAviso::AjustarTexto(texto, 10)), 10u);
+}
+
+// A database without a character set (NONE) gets the texts as Windows-1252 bytes, what the product's own
+// clients write there; the recipients are written as usual.
+TEST_F(TesteAviso, BaseSemConjuntoDeCaracteresRecebeWindows1252) {
+    for (const TTextoAviso coluna : {TTextoAviso::Varchar, TTextoAviso::Blob}) {
+        SCOPED_TRACE(coluna == TTextoAviso::Blob ? "blob" : "varchar");
+        static int contador = 0;
+        const std::string banco = Servidor().Arquivo("aviso-none" + std::to_string(++contador) + ".fdb");
+        Servidor().CriarBancoAviso(banco, coluna, "NONE");
+        Gravar(banco);
+        const TLinhasIsql bytes = Servidor().Consultar(
+            banco, "select cast(ASSUNTO as varchar(400) character set octets), cast(TEXTOAVISO as varchar(8000) "
+                   "character set octets) from DVLAVISO");
+        auto hex = [](const std::string& _ATexto) {
+            std::string h;
+            char par[3];
+            for (const unsigned char c : _ATexto) {
+                std::snprintf(par, sizeof par, "%02X", c);
+                h += par;
+            }
+            return h;
+        };
+        const TLinhasIsql esperado = {{hex(plataforma::Utf8ParaAnsi(cTitulo)), hex(plataforma::Utf8ParaAnsi(cTexto))}};
+        EXPECT_EQ(bytes, esperado);
+        EXPECT_EQ(Destinatarios(banco).size(), 2u);
+    }
+}
+
+// A database path with accents and blanks, in a process whose character type is still "C": the client gets
+// the path as UTF-8 whatever the locale.
+TEST_F(TesteAviso, CaminhoComAcentosEEspacos) {
+    const std::string banco = Servidor().Arquivo("relatório de ação/aviso número 1.fdb");
+    std::filesystem::create_directories(Servidor().Arquivo("relatório de ação"));
+    Servidor().CriarBancoAviso(banco, TTextoAviso::Blob);
+    ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    Gravar(banco);
+    const TLinhasIsql esperados = {{"1", cTitulo, cTexto}};
+    EXPECT_EQ(Avisos(banco), esperados);
 }
 
 // Without a server name the client opens the file itself (embedded), whatever the port says.
