@@ -287,13 +287,9 @@ std::vector<std::string> BackupFirebird(TnfrmBackup& _AJob) {
     return backups;
 }
 
+// The same user and password as the tools get: the entry's, or SYSDBA and the configured default.
 void GravarAviso(TnfrmBackup& _AJob, const std::string& _ATitulo, const std::string& _ATexto) {
-    TfraFbBase& primeira = *_AJob.Entradas().at(0);
-    primeira.MostrarSenha();
-    struct TOcultar {
-        TfraFbBase& Entrada;
-        ~TOcultar() { Entrada.OcultarSenha(); }
-    } ocultar{primeira};
+    const TfraFbBase& primeira = *_AJob.Entradas().at(0);
     TResgardAviso::GravarErro(primeira.EditServidor.Texto(), primeira.EditPorta.Texto(), primeira.EditBase.Texto(),
-                              primeira.EditUser.Texto(), primeira.EditSenha.Texto(), _ATitulo, _ATexto);
+                              UsuarioFirebird(primeira), SenhaFirebird(primeira), _ATitulo, _ATexto);
 }

@@ -12,5 +12,6 @@ class TnfrmBackup;
 // failure; an unattended run writes a notice per database into the product database and goes on.
 std::vector<std::string> BackupFirebird(TnfrmBackup& _AJob);
 
-// A notice into the first database of the job, with its credentials.
+// A notice into the first database of the job, with its credentials (SYSDBA and the configured default
+// password for empty ones, as gbak gets them).
 void GravarAviso(TnfrmBackup& _AJob, const std::string& _ATitulo, const std::string& _ATexto);

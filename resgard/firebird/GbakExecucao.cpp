@@ -33,6 +33,9 @@ uint32_t Gfix(TnfrmBackup& job, const TfraFbBase& entrada, const std::string& op
                         CitarArgumento(UsuarioFirebird(entrada)));
 }
 
+// Short sessions (connect, commit, disconnect) get this long to end; new ones are refused meanwhile.
+constexpr int cEsperaDesligar = 5;
+
 } // namespace
 
 uint32_t ExecutarGbak(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada, const std::string& _ALinha) {
@@ -40,7 +43,7 @@ uint32_t ExecutarGbak(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada, const std
 }
 
 uint32_t DesligarBase(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada) {
-    return Gfix(_AJob, _AEntrada, "-shut single -attach 0");
+    return Gfix(_AJob, _AEntrada, "-shut single -attach " + std::to_string(cEsperaDesligar));
 }
 
 uint32_t LigarBase(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada) {

@@ -15,8 +15,9 @@ class TfraFbBase;
 uint32_t ExecutarGbak(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada, const std::string& _ALinha);
 
 // Takes the database out of use for everybody but one attachment of SYSDBA or the owner over the server
-// ("gfix -shut single -attach 0"): fails (a non-zero exit code) at once when any other attachment exists,
-// and then changes nothing. The tool's output goes into FLogGBak.
+// ("gfix -shut single -attach 5"): new attachments are refused at once, those that exist get 5 seconds to
+// end; when one is still there it fails (a non-zero exit code) and changes nothing. The tool's output goes
+// into FLogGBak.
 uint32_t DesligarBase(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada);
 // Brings the database back into use ("gfix -online normal").
 uint32_t LigarBase(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada);

@@ -346,7 +346,8 @@ TEST_F(BackupFirebirdTeste, SessoesQueVemEVaoDuranteAReconstrucaoNaoPerdemNada) 
     ASSERT_TRUE(sessoes.EsperarConfirmacoes(depois + 3));
     sessoes.Parar();
 
-    EXPECT_FALSE(job.FUltimaExecucaoFalhou);
+    EXPECT_FALSE(job.FUltimaExecucaoFalhou)
+        << Servidor().Consultar(base, "select TEXTOAVISO from DVLAVISO").at(0).at(0);
     EXPECT_EQ(Servidor().Consultar(base, "select ASSUNTO from DVLAVISO").at(0).at(0),
               "Backup e restauração realizados com sucesso");
     const std::set<std::string> presentes = Ids(Servidor().Consultar(base, "select ID from DADOS where ID < 1000000"));

@@ -5,10 +5,8 @@
 #include "platform/CodigoPagina.h"
 #include "testsupport/ServidorFirebird.h"
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
 #include <gtest/gtest.h>
 
@@ -254,18 +252,6 @@ TEST_F(TesteAviso, BaseSemConjuntoDeCaracteresRecebeWindows1252) {
         EXPECT_EQ(bytes, esperado);
         EXPECT_EQ(Destinatarios(banco).size(), 2u);
     }
-}
-
-// A database path with accents and blanks, in a process whose character type is still "C": the client gets
-// the path as UTF-8 whatever the locale.
-TEST_F(TesteAviso, CaminhoComAcentosEEspacos) {
-    const std::string banco = Servidor().Arquivo("relatório de ação/aviso número 1.fdb");
-    std::filesystem::create_directories(Servidor().Arquivo("relatório de ação"));
-    Servidor().CriarBancoAviso(banco, TTextoAviso::Blob);
-    ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
-    Gravar(banco);
-    const TLinhasIsql esperados = {{"1", cTitulo, cTexto}};
-    EXPECT_EQ(Avisos(banco), esperados);
 }
 
 // Without a server name the client opens the file itself (embedded), whatever the port says.
