@@ -255,8 +255,17 @@ std::string BackupDaEntrada(TnfrmBackup& job, TfraFbBase& entrada) {
             foraDeUso.emplace(job, entrada);
         }
     }
-    std::remove(log.c_str());
-    const uint32_t codigo = ExecutarGbak(job, entrada, LinhaBackupGbak(entrada, backup, log));
+    // Out of use, the database has one place for SYSDBA or the owner: an attachment that has just ended
+    // (gfix's own) may still hold it for a moment, and gbak is then told "shutdown"; it tries again.
+    uint32_t codigo = 0;
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        if (tentativa > 0)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::remove(log.c_str());
+        codigo = ExecutarGbak(job, entrada, LinhaBackupGbak(entrada, backup, log));
+        if (codigo == 0 || !foraDeUso || SaidaDaFalha(job, codigo, log).find("shutdown") == std::string::npos)
+            break;
+    }
     if (codigo != 0) {
         std::string saida = SaidaDaFalha(job, codigo, log);
         if (foraDeUso)
