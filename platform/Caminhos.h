@@ -21,4 +21,10 @@ std::string PastaPrograma();
 std::string PastaUsuarioProduto();
 std::string PastaBackupProduto();
 
+// The configuration file of the Syncthing service that runs for all users ("c:\programdata\Syncthing\config.xml"
+// on Windows); its folder also holds the certificate of its web interface.
+std::string ArquivoConfigSyncthing();
+// The root of the folders that Syncthing shares with the cloud, with its trailing separator ("c:\Tavo\").
+std::string PastaCompartilhadaSyncthing();
+
 } // namespace plataforma

@@ -11,4 +11,10 @@ namespace plataforma {
 // only when somenteDono is set. Throws std::system_error with the failing path.
 void GravarArquivoSubstituindo(const std::string& caminho, std::string_view conteudo, bool somenteDono);
 
+// Creates the file at caminho with conteudo in one step, but never over an existing one: the bytes go into a
+// temporary file beside it, which then takes the name only if nothing has it. Returns false (and writes nothing)
+// when something is there already. An executavel file may be run by everyone (as far as the umask allows).
+// Throws std::system_error with the failing path.
+bool GravarArquivoNovo(const std::string& caminho, std::string_view conteudo, bool executavel);
+
 } // namespace plataforma

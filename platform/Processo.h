@@ -61,6 +61,9 @@ public:
     bool JaTerminou() const;
     // Ends the child and every process of its group by force (SIGKILL); does nothing once it was reaped.
     void EncerrarGrupo();
+    // Asks the child and every process of its group to end (SIGTERM), so that they can clean up first; does
+    // nothing once it was reaped.
+    void PedirTerminoGrupo();
     // Waits without a time limit for the child's end and reaps it.
     TFimProcesso Aguardar();
 

@@ -32,4 +32,12 @@ std::string PastaBackupProduto() {
     return "/nMardeno/Backup/";
 }
 
+// Variable state of a system service belongs under /var/lib.
+std::string ArquivoConfigSyncthing() {
+    return "/var/lib/syncthing/config.xml";
+}
+std::string PastaCompartilhadaSyncthing() {
+    return "/Tavo/";
+}
+
 } // namespace plataforma

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -68,24 +69,17 @@ private:
 
 } // namespace
 
-void GravarArquivoSubstituindo(const std::string& caminho, std::string_view conteudo, bool somenteDono) {
-    const std::string alvo = SeguirLinks(caminho);
-    struct stat atual {};
-    const bool existe = ::stat(alvo.c_str(), &atual) == 0;
+namespace {
 
-    TArquivoTemporario temporario(alvo);
-    const mode_t modo = existe ? (atual.st_mode & 07777) : (somenteDono ? 0600 : (0666 & ~[] {
-        const mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }()));
-    if (::fchmod(temporario.Descritor(), modo) != 0)
-        Falhar(alvo);
-    if (existe && (atual.st_uid != ::geteuid() || atual.st_gid != ::getegid()))
-        (void)!::fchown(temporario.Descritor(), atual.st_uid, atual.st_gid); // best effort, as root only
+mode_t Umask() {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+}
 
+void GravarTudo(int descritor, std::string_view conteudo, const std::string& alvo) {
     for (size_t feito = 0; feito < conteudo.size();) {
-        const ssize_t n = ::write(temporario.Descritor(), conteudo.data() + feito, conteudo.size() - feito);
+        const ssize_t n = ::write(descritor, conteudo.data() + feito, conteudo.size() - feito);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -93,12 +87,47 @@ void GravarArquivoSubstituindo(const std::string& caminho, std::string_view cont
         }
         feito += static_cast<size_t>(n);
     }
+}
+
+} // namespace
+
+void GravarArquivoSubstituindo(const std::string& caminho, std::string_view conteudo, bool somenteDono) {
+    const std::string alvo = SeguirLinks(caminho);
+    struct stat atual {};
+    const bool existe = ::stat(alvo.c_str(), &atual) == 0;
+
+    TArquivoTemporario temporario(alvo);
+    const mode_t modo = existe ? (atual.st_mode & 07777) : (somenteDono ? 0600 : (0666 & ~Umask()));
+    if (::fchmod(temporario.Descritor(), modo) != 0)
+        Falhar(alvo);
+    if (existe && (atual.st_uid != ::geteuid() || atual.st_gid != ::getegid()))
+        (void)!::fchown(temporario.Descritor(), atual.st_uid, atual.st_gid); // best effort, as root only
+
+    GravarTudo(temporario.Descritor(), conteudo, alvo);
     if (::fsync(temporario.Descritor()) != 0)
         Falhar(alvo);
     temporario.Fechar(alvo);
     if (::rename(temporario.Caminho().c_str(), alvo.c_str()) != 0)
         Falhar(alvo);
     temporario.Esquecer();
+}
+
+bool GravarArquivoNovo(const std::string& caminho, std::string_view conteudo, bool executavel) {
+    TArquivoTemporario temporario(caminho);
+    if (::fchmod(temporario.Descritor(), (executavel ? 0777 : 0666) & ~Umask()) != 0)
+        Falhar(caminho);
+    GravarTudo(temporario.Descritor(), conteudo, caminho);
+    if (::fsync(temporario.Descritor()) != 0)
+        Falhar(caminho);
+    temporario.Fechar(caminho);
+    // RENAME_NOREPLACE gives the name only when nobody has it, even when another writer comes at the same time.
+    if (::renameat2(AT_FDCWD, temporario.Caminho().c_str(), AT_FDCWD, caminho.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST)
+            return false;
+        Falhar(caminho);
+    }
+    temporario.Esquecer();
+    return true;
 }
 
 } // namespace plataforma

@@ -168,6 +168,11 @@ void TProcesso::EncerrarGrupo() {
         ::kill(-FPid, SIGKILL);
 }
 
+void TProcesso::PedirTerminoGrupo() {
+    if (Iniciado())
+        ::kill(-FPid, SIGTERM);
+}
+
 TFimProcesso TProcesso::Aguardar() {
     TFimProcesso fim;
     if (!Iniciado())

@@ -31,10 +31,14 @@ void IniciarDesligado(const std::string& _APrograma, std::vector<std::string> _A
     if (intermediario == 0) {
         ::setsid();
         if (::fork() == 0) {
+            // No input to eat, and no output into the console of a program that runs there (a text-mode
+            // browser that the opener falls back to would draw its screen over ours).
             const int nulo = ::open("/dev/null", O_RDWR);
             if (nulo >= 0) {
                 ::dup2(nulo, STDIN_FILENO);
-                if (nulo != STDIN_FILENO)
+                ::dup2(nulo, STDOUT_FILENO);
+                ::dup2(nulo, STDERR_FILENO);
+                if (nulo > STDERR_FILENO)
                     ::close(nulo);
             }
             ::execv(_APrograma.c_str(), argv.data());

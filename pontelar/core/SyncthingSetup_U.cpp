@@ -1,0 +1,162 @@
+#include "pontelar/core/SyncthingSetup_U.h"
+
+#include "common/EErro.h"
+#include "common/Texto.h"
+#include "platform/CodigoPagina.h"
+#include "platform/Descritor.h"
+#include "platform/ErroSistema.h"
+#include "platform/GravacaoSegura.h"
+#include "platform/Processo.h"
+#include "pontelar/core/IdDispositivo.h"
+#include "pontelar/core/Recursos.h"
+#include "pontelar/core/Segredo.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// How often the end of the setup program is looked for, and how long it may clean up after a stop.
+constexpr milliseconds cIntervaloEspera(50);
+constexpr milliseconds cTempoTerminoPedido(5000);
+
+std::u16string Utf16DeBytes(std::string_view _ABytes, bool _AGrandeExtremo) {
+    std::u16string texto;
+    texto.reserve(_ABytes.size() / 2);
+    for (size_t i = 0; i + 1 < _ABytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(_ABytes[i]);
+        const auto b = static_cast<unsigned char>(_ABytes[i + 1]);
+        texto += static_cast<char16_t>(_AGrandeExtremo ? (a << 8 | b) : (b << 8 | a));
+    }
+    return texto;
+}
+
+bool Existe(const std::string& _ACaminho) {
+    struct stat dados {};
+    return ::lstat(_ACaminho.c_str(), &dados) == 0;
+}
+
+bool EhExecutavel(const std::string& _ACaminho) {
+    struct stat dados {};
+    return ::stat(_ACaminho.c_str(), &dados) == 0 && S_ISREG(dados.st_mode) && ::access(_ACaminho.c_str(), X_OK) == 0;
+}
+
+// A stop while the setup program runs: it may clean up for a while, then the process object ends it by force.
+void Interromper(plataforma::TProcesso& _AProcesso) {
+    _AProcesso.PedirTerminoGrupo();
+    const auto limite = std::chrono::steady_clock::now() + cTempoTerminoPedido;
+    while (!_AProcesso.JaTerminou() && std::chrono::steady_clock::now() < limite)
+        ::usleep(static_cast<useconds_t>(std::chrono::microseconds(cIntervaloEspera).count()));
+}
+
+} // namespace
+
+std::string TextoEntre(std::string_view _ATexto, std::string_view _AInicio, std::string_view _AFim) {
+    // Upper case of ASCII letters keeps every byte where it was, so positions hold for the original text.
+    const std::string texto = MaiusculasAscii(_ATexto);
+    const size_t inicio = texto.find(MaiusculasAscii(_AInicio));
+    if (inicio == std::string::npos)
+        return std::string();
+    const size_t conteudo = inicio + _AInicio.size();
+    const size_t fim = texto.find(MaiusculasAscii(_AFim), conteudo);
+    if (fim == std::string::npos)
+        return std::string();
+    return std::string(_ATexto.substr(conteudo, fim - conteudo));
+}
+
+std::string LerArquivoTexto(const std::string& _AArquivo) {
+    std::ifstream arquivo(_AArquivo, std::ios::binary);
+    if (!arquivo)
+        throw EErro("Não foi possível abrir o arquivo \"" + _AArquivo + "\". " +
+                    plataforma::TextoErro(plataforma::UltimoErro()));
+    const std::string bytes((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+    if (arquivo.bad())
+        throw EErro("Não foi possível ler o arquivo \"" + _AArquivo + "\". " +
+                    plataforma::TextoErro(plataforma::UltimoErro()));
+    const std::string_view texto(bytes);
+    if (texto.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::string(texto.substr(3));
+    if (texto.substr(0, 2) == "\xFF\xFE")
+        return plataforma::Utf16ParaUtf8(Utf16DeBytes(texto.substr(2), false));
+    if (texto.substr(0, 2) == "\xFE\xFF")
+        return plataforma::Utf16ParaUtf8(Utf16DeBytes(texto.substr(2), true));
+    return plataforma::AnsiParaUtf8(texto);
+}
+
+TSyncThingSetup& TSyncThingSetup::Execute() {
+    FContexto.AdicionarLog("Iniciando instalação...");
+    ALogFile = FContexto.PastaPrograma + cArquivoLogSetup;
+    // The OpenSSL libraries that the Windows build also carries have no place here: libcurl brings its own TLS.
+    ExtrairRecurso(cRecursoSetup);
+    ExecutarEAguardar(std::string(cProgramaSetup) + " /allusers /silent /log=\"" + ALogFile + "\"", cSwShowNormal,
+                      cInfinito);
+    FContexto.AdicionarLog("Instalação concluída, log em \"" + ALogFile + "\"");
+
+    const std::string configuracao = LerArquivoTexto(FContexto.Config.ArquivoConfigSyncthing);
+    FContexto.Vars.ChaveAPILocal = TextoEntre(configuracao, "<apikey>", "</apikey>");
+    FContexto.AdicionarLog("Chave API local \"" + OcultarSegredo(FContexto.Vars.ChaveAPILocal) + "\"");
+    FContexto.Vars.IDLocal = TextoEntre(configuracao, "<device id=\"", "\"");
+    // The first device element is the local one only in a fresh configuration; once other devices or folders
+    // are there (a second run), it may be any of them. The certificate beside the configuration is the device.
+    if (const std::string id = IdDispositivoDoCertificado(FContexto.Config.ArquivoCertificadoDispositivo());
+        !id.empty())
+        FContexto.Vars.IDLocal = id;
+    FContexto.AdicionarLog("ID local \"" + FContexto.Vars.IDLocal + "\"");
+    return *this;
+}
+
+void TSyncThingSetup::ExtrairRecurso(const std::string& _ANome) {
+    std::string nomeArquivo = _ANome;
+    if (const size_t sublinhado = nomeArquivo.find('_'); sublinhado != std::string::npos)
+        nomeArquivo[sublinhado] = '.';
+    const std::string caminho = FContexto.PastaPrograma + nomeArquivo;
+    if (Existe(caminho))
+        return;
+    const std::optional<std::string_view> bytes = LerRecurso(_ANome);
+    if (!bytes)
+        throw EErro("O programa não traz o recurso \"" + _ANome + "\".");
+    try {
+        plataforma::GravarArquivoNovo(caminho, *bytes, true);
+    } catch (const std::system_error& e) {
+        throw EErro("Não foi possível gravar o arquivo \"" + caminho + "\". " +
+                    plataforma::TextoErro(e.code().value()));
+    }
+}
+
+std::string TSyncThingSetup::LocalizarPrograma(const std::string& _ANome) const {
+    if (_ANome.find('/') == std::string::npos && EhExecutavel(FContexto.PastaPrograma + _ANome))
+        return FContexto.PastaPrograma + _ANome;
+    return plataforma::LocalizarPrograma(_ANome);
+}
+
+int TSyncThingSetup::ExecutarEAguardar(const std::string& _AComando, int, uint32_t _ATempoMs) {
+    std::vector<std::string> argumentos = plataforma::DividirLinhaComando(_AComando);
+    if (argumentos.empty())
+        return cSemCodigoSaida;
+    const std::string programa = LocalizarPrograma(argumentos[0]);
+    if (programa.empty())
+        return cSemCodigoSaida;
+    // Like a program started from a window, the child has no console to write into.
+    const plataforma::TDescritor nulo(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    plataforma::TProcesso processo;
+    if (processo.Iniciar(programa, argumentos, std::string(), nulo.Valor()) != 0)
+        return cSemCodigoSaida;
+    const auto inicio = std::chrono::steady_clock::now();
+    while (!processo.JaTerminou()) {
+        if (_ATempoMs != cInfinito && std::chrono::steady_clock::now() - inicio >= milliseconds(_ATempoMs))
+            return cSemCodigoSaida;
+        if (FContexto.Parada.Aguardar(cIntervaloEspera)) {
+            Interromper(processo);
+            throw EAbortSilencioso();
+        }
+    }
+    const plataforma::TFimProcesso fim = processo.Aguardar();
+    return fim.Lido && !fim.PorSinal ? fim.Codigo : cSemCodigoSaida;
+}

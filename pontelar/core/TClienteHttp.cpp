@@ -1,0 +1,158 @@
+#include "pontelar/core/TClienteHttp.h"
+
+#include "common/EErro.h"
+#include "common/Texto.h"
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using THandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using TCabecalhos = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+// How much of the server's answer an error message quotes.
+constexpr size_t cTrechoResposta = 300;
+
+void IniciarCurlGlobal() {
+    static std::once_flag feito;
+    std::call_once(feito, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void Definir(CURLcode _ACodigo) {
+    if (_ACodigo != CURLE_OK)
+        throw EErro(std::string("Não foi possível preparar a requisição HTTPS: ") + curl_easy_strerror(_ACodigo));
+}
+
+// What one request collects while it runs.
+struct TRecepcao {
+    const TParada* Parada = nullptr;
+    std::string Corpo;
+    std::string Motivo; // the reason phrase of the last status line
+    bool Excedeu = false;
+};
+
+size_t ReceberCorpo(char* _ADados, size_t _ATamanho, size_t _AQuantidade, void* _ARecepcao) {
+    auto& recepcao = *static_cast<TRecepcao*>(_ARecepcao);
+    const size_t bytes = _ATamanho * _AQuantidade;
+    if (recepcao.Corpo.size() + bytes > cTamanhoMaximoResposta) {
+        recepcao.Excedeu = true;
+        return 0;
+    }
+    recepcao.Corpo.append(_ADados, bytes);
+    return bytes;
+}
+
+// A new status line (after a redirect) starts a new answer.
+size_t ReceberCabecalho(char* _ADados, size_t _ATamanho, size_t _AQuantidade, void* _ARecepcao) {
+    auto& recepcao = *static_cast<TRecepcao*>(_ARecepcao);
+    const std::string_view linha(_ADados, _ATamanho * _AQuantidade);
+    if (linha.substr(0, 5) == "HTTP/") {
+        recepcao.Corpo.clear();
+        const size_t codigo = linha.find(' ');
+        const size_t motivo = codigo == std::string_view::npos ? codigo : linha.find(' ', codigo + 1);
+        recepcao.Motivo = motivo == std::string_view::npos ? std::string() : Aparar(linha.substr(motivo + 1));
+    }
+    return linha.size();
+}
+
+int AcompanharProgresso(void* _ARecepcao, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<TRecepcao*>(_ARecepcao)->Parada->Solicitada() ? 1 : 0;
+}
+
+// The first line of the server's answer, cut after cTrechoResposta characters (never inside a character).
+std::string PrimeiraLinha(const std::string& _ATexto) {
+    std::string linha = Aparar(_ATexto.substr(0, _ATexto.find_first_of("\r\n")));
+    size_t caracteres = 0;
+    for (size_t i = 0; i < linha.size(); ++i)
+        if ((static_cast<unsigned char>(linha[i]) & 0xC0) != 0x80 && ++caracteres > cTrechoResposta)
+            return linha.substr(0, i) + "...";
+    return linha;
+}
+
+TCabecalhos MontarCabecalhos(const TClienteHttp& _ACliente) {
+    TCabecalhos cabecalhos(nullptr, curl_slist_free_all);
+    const auto acrescentar = [&cabecalhos](const std::string& _ALinha) {
+        curl_slist* nova = curl_slist_append(cabecalhos.get(), _ALinha.c_str());
+        if (nova == nullptr)
+            throw EErro("Sem memória para a requisição HTTPS.");
+        cabecalhos.release();
+        cabecalhos.reset(nova);
+    };
+    acrescentar("Accept: " + _ACliente.Accept);
+    acrescentar("Content-Type: " + _ACliente.ContentType);
+    // "Name:" with nothing after it would drop the header; "Name;" sends it empty.
+    acrescentar(_ACliente.ChaveApi.empty() ? std::string("X-API-Key;") : "X-API-Key: " + _ACliente.ChaveApi);
+    acrescentar("Expect:");
+    return cabecalhos;
+}
+
+// A header value that holds a line break would add headers of its own.
+void ConferirValorCabecalho(const std::string& _AValor, const char* _ANome) {
+    for (const char c : _AValor)
+        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f')
+            throw EErro(std::string("O valor do cabeçalho ") + _ANome + " contém caracteres de controle.");
+}
+
+} // namespace
+
+TClienteHttp::TClienteHttp(const TParada& _AParada) : FParada(_AParada) {
+    IniciarCurlGlobal();
+}
+
+std::string TClienteHttp::Postar(const std::string& _AUrl, const std::string& _ACorpo,
+                                 const TManipuladorTls& _ATls) const {
+    ConferirValorCabecalho(ChaveApi, "X-API-Key");
+    ConferirValorCabecalho(ContentType, "Content-Type");
+    ConferirValorCabecalho(Accept, "Accept");
+    THandle handle(curl_easy_init(), curl_easy_cleanup);
+    if (!handle)
+        throw EErro("Não foi possível iniciar a biblioteca de transferência.");
+    CURL* h = handle.get();
+    char erro[CURL_ERROR_SIZE] = {};
+    TRecepcao recepcao;
+    recepcao.Parada = &FParada;
+    const TCabecalhos cabecalhos = MontarCabecalhos(*this);
+
+    Definir(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro));
+    Definir(curl_easy_setopt(h, CURLOPT_URL, _AUrl.c_str()));
+    Definir(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https"));
+    Definir(curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https"));
+    Definir(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L));
+    Definir(curl_easy_setopt(h, CURLOPT_MAXREDIRS, cMaximoRedirecionamentos));
+    Definir(curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
+    Definir(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+    Definir(curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos.get()));
+    Definir(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_ACorpo.size())));
+    Definir(curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, _ACorpo.c_str()));
+    Definir(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &ReceberCorpo));
+    Definir(curl_easy_setopt(h, CURLOPT_WRITEDATA, &recepcao));
+    Definir(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &ReceberCabecalho));
+    Definir(curl_easy_setopt(h, CURLOPT_HEADERDATA, &recepcao));
+    Definir(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AcompanharProgresso));
+    Definir(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &recepcao));
+    Definir(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L));
+    // The local service is reached directly, never through a proxy of the environment.
+    if (_ATls.EhLocal(_AUrl))
+        Definir(curl_easy_setopt(h, CURLOPT_PROXY, ""));
+    _ATls.Configurar(h, _AUrl);
+
+    const CURLcode codigo = curl_easy_perform(h);
+    if (FParada.Solicitada())
+        throw EAbortSilencioso();
+    if (recepcao.Excedeu)
+        throw EErro("A resposta do servidor passou de " + std::to_string(cTamanhoMaximoResposta / 1024) + " KB.");
+    if (codigo != CURLE_OK)
+        throw EErro("Falha na conexão HTTPS: " + std::string(erro[0] != '\0' ? erro : curl_easy_strerror(codigo)));
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) {
+        std::string mensagem = "HTTP " + std::to_string(status);
+        if (!recepcao.Motivo.empty())
+            mensagem += " " + recepcao.Motivo;
+        if (const std::string trecho = PrimeiraLinha(recepcao.Corpo); !trecho.empty())
+            mensagem += ": " + trecho;
+        throw EErro(mensagem);
+    }
+    return recepcao.Corpo;
+}
