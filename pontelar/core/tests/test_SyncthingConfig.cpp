@@ -1,82 +1,11 @@
-// The registration step against a real Syncthing and an HTTPS server that stands for the cloud service.
+// The registration step against a real Syncthing and an HTTPS server that stands for the cloud service: what it
+// builds and sends, and the runs that succeed.
 
-#include "InterfaceGravada.h"
-#include "common/EErro.h"
-#include "pontelar/core/SyncthingConfig_U.h"
-#include "testsupport/PastaTemporaria.h"
-#include "testsupport/ServidorHttps.h"
-#include "testsupport/ServidorSyncthing.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "RegistroTeste.h"
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
-
-namespace {
-
-using nlohmann::json;
-
-const std::string cNomeCliente = "Padaria São João & Cia #1+2=3?";
-
-// One registration step with the settings of a customer, against the given local service and cloud.
-struct TRegistro {
-    TInterfaceGravada Interface;
-    TSyncthingVars Vars;
-    TConfiguracaoSyncthing Config;
-    TParada Parada;
-    TContextoInstalacao Contexto{Interface, Vars, Config, "/nao-usada/", Parada};
-
-    TRegistro(const TServidorSyncthing& _ASyncthing, const TServidorHttps& _ANuvem) {
-        Vars.CodigoCliente = "123";
-        Vars.NomeCliente = cNomeCliente;
-        Vars.ServidorDados = "dados 01";
-        Vars.ServidorCloud = "nuvem";
-        Vars.NomeUsuario = "José da Silva";
-        Vars.IDServer = NovoIdDispositivoTeste();
-        Vars.ChaveServer = "chave&do=servidor";
-        Vars.ChaveAPILocal = _ASyncthing.ChaveApi();
-        Vars.IDLocal = _ASyncthing.IdDispositivo();
-        Config.ArquivoConfigSyncthing = _ASyncthing.ArquivoConfig();
-        Config.EnderecoSyncthing = _ASyncthing.Endereco();
-        Config.PastaCompartilhada = _ASyncthing.PastaCompartilhada();
-        Config.PausaTentativaMs = 1;
-        ApontarNuvem(_ANuvem);
-    }
-    void ApontarNuvem(const TServidorHttps& _ANuvem) {
-        Config.DominioRegistro = ".localhost:" + std::to_string(_ANuvem.Porta());
-        Config.ArquivoCA = _ANuvem.ArquivoCA();
-    }
-    // Runs the step; the error's message when it failed, "" otherwise.
-    std::string Executar() {
-        try {
-            TSyncthingConfig(Contexto).Execute();
-            return "";
-        } catch (const EErro& e) {
-            return e.what();
-        }
-    }
-};
-
-json ObterJson(const TServidorSyncthing& _ASyncthing, const std::string& _ACaminho) {
-    const TRespostaRest resposta = _ASyncthing.Obter(_ACaminho);
-    EXPECT_EQ(resposta.Status, 200) << _ACaminho << ": " << resposta.Corpo;
-    return resposta.Status == 200 ? json::parse(resposta.Corpo) : json();
-}
-
-bool TemDispositivo(const json& _APasta, const std::string& _AId) {
-    for (const json& dispositivo : _APasta.at("devices"))
-        if (dispositivo.at("deviceID") == _AId)
-            return true;
-    return false;
-}
-
-std::vector<std::string> Repetir(const std::string& _ALinha, int _AVezes) {
-    return std::vector<std::string>(static_cast<size_t>(_AVezes), _ALinha);
-}
-
-} // namespace
 
 TEST(CompletarEsquerda, AlinhaCortaOuDevolve) {
     struct TCaso {
@@ -201,29 +130,6 @@ TEST(TSyncthingConfig, CodigoDoClienteDaIdRotuloECaminhoDaPasta) {
     }
 }
 
-TEST(TSyncthingConfig, NuvemQueSempreFalhaDeixaODispositivoESemPasta) {
-    const TServidorSyncthing& syncthing = TServidorSyncthing::Compartilhado();
-    TOpcoesServidorHttps opcoes;
-    opcoes.Falhas = -1;
-    TServidorHttps nuvem(opcoes);
-    TRegistro registro(syncthing, nuvem);
-    registro.Vars.CodigoCliente = "456";
-    const std::string erro = registro.Executar();
-    EXPECT_EQ(erro, "HTTP 500 Internal Server Error: falha 11");
-
-    const std::vector<std::string> falhas = registro.Interface.LinhasComecando("Falha ao registrar no cloud");
-    EXPECT_EQ(falhas.size(), 11u);
-    EXPECT_EQ(falhas.back(), "Falha ao registrar no cloud, Servidor: \"nuvem\". Tentando novamente: " + erro);
-    const std::vector<std::string>& linhas = registro.Interface.Linhas;
-    ASSERT_EQ(linhas.size(), 15u) << registro.Interface.Texto();
-    EXPECT_EQ(linhas[13], "Falha ao registrar no Servidor \"nuvem\" remoto: " + erro);
-    EXPECT_EQ(linhas[14], "Não foi possível conectar ao servidor do cloud, contate o suporte.");
-    EXPECT_EQ(nuvem.Requisicoes().size(), 11u);
-
-    EXPECT_EQ(syncthing.Obter("/rest/config/devices/" + registro.Vars.IDServer).Status, 200);
-    EXPECT_EQ(syncthing.Obter("/rest/config/folders/00000000456").Status, 404);
-}
-
 TEST(TSyncthingConfig, ServicoLocalQueSoRespondeNaQuintaTentativa) {
     // A web service with a certificate of its own stands for a Syncthing that is still starting.
     TOpcoesServidorHttps opcoes;
@@ -260,72 +166,6 @@ TEST(TSyncthingConfig, ServicoLocalQueSoRespondeNaQuintaTentativa) {
     std::vector<std::string> caminhosEsperados = Repetir("/rest/config/devices", 5);
     caminhosEsperados.insert(caminhosEsperados.end(), {"/home/RegistrarSyncthing", "/rest/config/folders"});
     EXPECT_EQ(caminhos, caminhosEsperados);
-}
-
-TEST(TSyncthingConfig, PastaRecusadaOnzeVezesSemLinhasProprias) {
-    TOpcoesServidorHttps opcoes;
-    opcoes.Falhas = -1;
-    opcoes.CaminhoFalhas = "/rest/config/folders";
-    TServidorHttps servico(opcoes);
-    TPastaTemporaria pasta;
-    std::filesystem::copy_file(servico.Certificado(), pasta / "https-cert.pem");
-    TRegistro registro(TServidorSyncthing::Compartilhado(), servico);
-    registro.Config.ArquivoConfigSyncthing = pasta / "config.xml";
-    registro.Config.EnderecoSyncthing = "https://127.0.0.1:" + std::to_string(servico.Porta()) + "/";
-    registro.Config.EnderecoSyncthing.pop_back();
-
-    EXPECT_EQ(registro.Executar(), "HTTP 500 Internal Server Error: falha 11");
-    EXPECT_EQ(registro.Interface.Linhas.back(), "ID pasta: pasta-0001");
-    int pastas = 0;
-    for (const TRequisicaoRecebida& r : servico.Requisicoes())
-        pastas += r.Caminho == "/rest/config/folders";
-    EXPECT_EQ(pastas, 11);
-}
-
-TEST(TSyncthingConfig, ChaveErradaOuCertificadoTrocadoEsgotamAsTentativasLocais) {
-    const TServidorSyncthing& syncthing = TServidorSyncthing::Compartilhado();
-    TServidorHttps nuvem;
-    TAutoridadeTeste outra;
-    TPastaTemporaria pasta;
-    std::filesystem::copy_file(outra.Emitir("IP:127.0.0.1,DNS:localhost", false).Certificado, pasta / "https-cert.pem");
-    struct TCaso {
-        std::string Chave, Configuracao, Erro;
-    } casos[] = {
-        {"chave-errada", syncthing.ArquivoConfig(), "HTTP 403 Forbidden: CSRF Error"},
-        {syncthing.ChaveApi(), pasta / "config.xml",
-         "Falha na conexão HTTPS: SSL: public key does not match pinned public key"},
-        {syncthing.ChaveApi(), pasta / "sem/config.xml",
-         "Não foi possível abrir o certificado da interface do Syncthing"},
-    };
-    for (const TCaso& caso : casos) {
-        TRegistro registro(syncthing, nuvem);
-        registro.Vars.ChaveAPILocal = caso.Chave;
-        registro.Config.ArquivoConfigSyncthing = caso.Configuracao;
-        const std::string erro = registro.Executar();
-        EXPECT_EQ(erro.rfind(caso.Erro, 0), 0u) << erro;
-        const std::vector<std::string>& linhas = registro.Interface.Linhas;
-        ASSERT_EQ(linhas.size(), 14u) << registro.Interface.Texto();
-        for (int i = 1; i <= 11; ++i)
-            EXPECT_EQ(linhas[static_cast<size_t>(i)], "Tentativa " + std::to_string(i) + " " + erro);
-        EXPECT_EQ(linhas[12], "Falha ao registrar localmente: " + erro);
-        EXPECT_EQ(linhas[13],
-                  "O aplicativo Syncthing foi instalado, mas não foi possível conectar ao mesmo. Contate o suporte.");
-        EXPECT_EQ(syncthing.Obter("/rest/config/devices/" + registro.Vars.IDServer).Status, 404);
-    }
-    EXPECT_TRUE(nuvem.Requisicoes().empty());
-}
-
-TEST(TSyncthingConfig, NuvemComCertificadoQueNenhumaAutoridadeAssinouNaoRecebeNada) {
-    TOpcoesServidorHttps opcoes;
-    opcoes.CertificadoNaoAssinado = true;
-    TServidorHttps nuvem(opcoes);
-    TRegistro registro(TServidorSyncthing::Compartilhado(), nuvem);
-    registro.Vars.CodigoCliente = "789";
-    const std::string erro = registro.Executar();
-    EXPECT_EQ(erro.rfind("Falha na conexão HTTPS: SSL certificate problem", 0), 0u) << erro;
-    EXPECT_EQ(registro.Interface.LinhasComecando("Falha ao registrar no cloud").size(), 11u);
-    // The handshake failed before any request: neither the API key nor the registration key went out.
-    EXPECT_TRUE(nuvem.Requisicoes().empty());
 }
 
 TEST(TSyncthingConfig, RedirecionamentoDaNuvemESeguido) {

@@ -1,0 +1,95 @@
+// The registration step when the local service or the cloud fails: the retry loops, their log lines, and what is
+// left configured.
+
+#include "RegistroTeste.h"
+
+#include <filesystem>
+
+TEST(TSyncthingConfig, NuvemQueSempreFalhaDeixaODispositivoESemPasta) {
+    const TServidorSyncthing& syncthing = TServidorSyncthing::Compartilhado();
+    TOpcoesServidorHttps opcoes;
+    opcoes.Falhas = -1;
+    TServidorHttps nuvem(opcoes);
+    TRegistro registro(syncthing, nuvem);
+    registro.Vars.CodigoCliente = "456";
+    const std::string erro = registro.Executar();
+    EXPECT_EQ(erro, "HTTP 500 Internal Server Error: falha 11");
+
+    const std::vector<std::string> falhas = registro.Interface.LinhasComecando("Falha ao registrar no cloud");
+    EXPECT_EQ(falhas.size(), 11u);
+    EXPECT_EQ(falhas.back(), "Falha ao registrar no cloud, Servidor: \"nuvem\". Tentando novamente: " + erro);
+    const std::vector<std::string>& linhas = registro.Interface.Linhas;
+    ASSERT_EQ(linhas.size(), 15u) << registro.Interface.Texto();
+    EXPECT_EQ(linhas[13], "Falha ao registrar no Servidor \"nuvem\" remoto: " + erro);
+    EXPECT_EQ(linhas[14], "Não foi possível conectar ao servidor do cloud, contate o suporte.");
+    EXPECT_EQ(nuvem.Requisicoes().size(), 11u);
+
+    EXPECT_EQ(syncthing.Obter("/rest/config/devices/" + registro.Vars.IDServer).Status, 200);
+    EXPECT_EQ(syncthing.Obter("/rest/config/folders/00000000456").Status, 404);
+}
+
+TEST(TSyncthingConfig, PastaRecusadaOnzeVezesSemLinhasProprias) {
+    TOpcoesServidorHttps opcoes;
+    opcoes.Falhas = -1;
+    opcoes.CaminhoFalhas = "/rest/config/folders";
+    TServidorHttps servico(opcoes);
+    TPastaTemporaria pasta;
+    std::filesystem::copy_file(servico.Certificado(), pasta / "https-cert.pem");
+    TRegistro registro(TServidorSyncthing::Compartilhado(), servico);
+    registro.Config.ArquivoConfigSyncthing = pasta / "config.xml";
+    registro.Config.EnderecoSyncthing = "https://127.0.0.1:" + std::to_string(servico.Porta()) + "/";
+    registro.Config.EnderecoSyncthing.pop_back();
+
+    EXPECT_EQ(registro.Executar(), "HTTP 500 Internal Server Error: falha 11");
+    EXPECT_EQ(registro.Interface.Linhas.back(), "ID pasta: pasta-0001");
+    int pastas = 0;
+    for (const TRequisicaoRecebida& r : servico.Requisicoes())
+        pastas += r.Caminho == "/rest/config/folders";
+    EXPECT_EQ(pastas, 11);
+}
+
+TEST(TSyncthingConfig, ChaveErradaOuCertificadoTrocadoEsgotamAsTentativasLocais) {
+    const TServidorSyncthing& syncthing = TServidorSyncthing::Compartilhado();
+    TServidorHttps nuvem;
+    TAutoridadeTeste outra;
+    TPastaTemporaria pasta;
+    std::filesystem::copy_file(outra.Emitir("IP:127.0.0.1,DNS:localhost", false).Certificado, pasta / "https-cert.pem");
+    struct TCaso {
+        std::string Chave, Configuracao, Erro;
+    } casos[] = {
+        {"chave-errada", syncthing.ArquivoConfig(), "HTTP 403 Forbidden: CSRF Error"},
+        {syncthing.ChaveApi(), pasta / "config.xml",
+         "Falha na conexão HTTPS: SSL: public key does not match pinned public key"},
+        {syncthing.ChaveApi(), pasta / "sem/config.xml",
+         "Não foi possível abrir o certificado da interface do Syncthing"},
+    };
+    for (const TCaso& caso : casos) {
+        TRegistro registro(syncthing, nuvem);
+        registro.Vars.ChaveAPILocal = caso.Chave;
+        registro.Config.ArquivoConfigSyncthing = caso.Configuracao;
+        const std::string erro = registro.Executar();
+        EXPECT_EQ(erro.rfind(caso.Erro, 0), 0u) << erro;
+        const std::vector<std::string>& linhas = registro.Interface.Linhas;
+        ASSERT_EQ(linhas.size(), 14u) << registro.Interface.Texto();
+        for (int i = 1; i <= 11; ++i)
+            EXPECT_EQ(linhas[static_cast<size_t>(i)], "Tentativa " + std::to_string(i) + " " + erro);
+        EXPECT_EQ(linhas[12], "Falha ao registrar localmente: " + erro);
+        EXPECT_EQ(linhas[13],
+                  "O aplicativo Syncthing foi instalado, mas não foi possível conectar ao mesmo. Contate o suporte.");
+        EXPECT_EQ(syncthing.Obter("/rest/config/devices/" + registro.Vars.IDServer).Status, 404);
+    }
+    EXPECT_TRUE(nuvem.Requisicoes().empty());
+}
+
+TEST(TSyncthingConfig, NuvemComCertificadoQueNenhumaAutoridadeAssinouNaoRecebeNada) {
+    TOpcoesServidorHttps opcoes;
+    opcoes.CertificadoNaoAssinado = true;
+    TServidorHttps nuvem(opcoes);
+    TRegistro registro(TServidorSyncthing::Compartilhado(), nuvem);
+    registro.Vars.CodigoCliente = "789";
+    const std::string erro = registro.Executar();
+    EXPECT_EQ(erro.rfind("Falha na conexão HTTPS: SSL certificate problem", 0), 0u) << erro;
+    EXPECT_EQ(registro.Interface.LinhasComecando("Falha ao registrar no cloud").size(), 11u);
+    // The handshake failed before any request: neither the API key nor the registration key went out.
+    EXPECT_TRUE(nuvem.Requisicoes().empty());
+}
