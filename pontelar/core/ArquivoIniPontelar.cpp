@@ -24,6 +24,9 @@ void ConferirTamanho(const std::string& _AArquivo) {
     if (::stat(_AArquivo.c_str(), &dados) != 0)
         throw EErro("Não foi possível abrir o arquivo \"" + _AArquivo + "\". " +
                     plataforma::TextoErro(plataforma::UltimoErro()));
+    // A device or a pipe under a settings file's name would be read without end.
+    if (!S_ISREG(dados.st_mode))
+        throw EErro("O arquivo ini \"" + _AArquivo + "\" não é um arquivo comum.");
     if (static_cast<unsigned long long>(dados.st_size) > cTamanhoMaximoIni)
         throw EErro("O arquivo ini \"" + _AArquivo + "\" é grande demais para um arquivo de configurações (" +
                     std::to_string(dados.st_size) + " bytes).");

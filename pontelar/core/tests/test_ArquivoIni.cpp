@@ -150,6 +150,14 @@ TEST(LerArquivoIni, ArquivosRuinsDaoErroClaroOuValoresVazios) {
         EXPECT_NE(std::string(e.what()).find("é grande demais"), std::string::npos) << e.what();
     }
 
+    std::filesystem::create_symlink("/dev/zero", pasta / "zero.ini");
+    try {
+        LerArquivoIni(pasta / "zero.ini", vars, config);
+        FAIL() << "leu um dispositivo";
+    } catch (const EErro& e) {
+        EXPECT_NE(std::string(e.what()).find("não é um arquivo comum"), std::string::npos) << e.what();
+    }
+
     for (const char* pausa : {"abc", "-5", "10ms", "99999999999"}) {
         GravarArquivoTeste(pasta / "pausa.ini", std::string("[Config]\nPausaTentativaMs=") + pausa + "\n");
         try {
