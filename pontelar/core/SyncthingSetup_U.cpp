@@ -17,6 +17,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -53,7 +54,7 @@ void Interromper(plataforma::TProcesso& _AProcesso) {
     _AProcesso.PedirTerminoGrupo();
     const auto limite = std::chrono::steady_clock::now() + cTempoTerminoPedido;
     while (!_AProcesso.JaTerminou() && std::chrono::steady_clock::now() < limite)
-        ::usleep(static_cast<useconds_t>(std::chrono::microseconds(cIntervaloEspera).count()));
+        std::this_thread::sleep_for(cIntervaloEspera);
 }
 
 } // namespace
