@@ -94,6 +94,37 @@ void ConferirValorCabecalho(const std::string& _AValor, const char* _ANome) {
             throw EErro(std::string("O valor do cabeçalho ") + _ANome + " contém caracteres de controle.");
 }
 
+// Everything of a request but its headers and TLS checks: HTTPS only (redirects too), HTTP/1.1, the body, and the
+// callbacks that collect the answer and watch for a stop.
+void PrepararRequisicao(CURL* _AHandle, const std::string& _AUrl, const std::string& _ACorpo, TRecepcao& _ARecepcao) {
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_URL, _AUrl.c_str()));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_PROTOCOLS_STR, "https"));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_REDIR_PROTOCOLS_STR, "https"));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_FOLLOWLOCATION, 1L));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_MAXREDIRS, cMaximoRedirecionamentos));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_NOSIGNAL, 1L));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_ACorpo.size())));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_COPYPOSTFIELDS, _ACorpo.c_str()));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_WRITEFUNCTION, &ReceberCorpo));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_WRITEDATA, &_ARecepcao));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_HEADERFUNCTION, &ReceberCabecalho));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_HEADERDATA, &_ARecepcao));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_XFERINFOFUNCTION, &AcompanharProgresso));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_XFERINFODATA, &_ARecepcao));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_NOPROGRESS, 0L));
+}
+
+// "HTTP 403 Forbidden: CSRF Error": the status, its reason and the start of the server's answer.
+std::string MensagemStatus(long _AStatus, const TRecepcao& _ARecepcao) {
+    std::string mensagem = "HTTP " + std::to_string(_AStatus);
+    if (!_ARecepcao.Motivo.empty())
+        mensagem += " " + _ARecepcao.Motivo;
+    if (const std::string trecho = PrimeiraLinha(_ARecepcao.Corpo); !trecho.empty())
+        mensagem += ": " + trecho;
+    return mensagem;
+}
+
 } // namespace
 
 TClienteHttp::TClienteHttp(const TParada& _AParada) : FParada(_AParada) {
@@ -113,25 +144,9 @@ std::string TClienteHttp::Postar(const std::string& _AUrl, const std::string& _A
     TRecepcao recepcao;
     recepcao.Parada = &FParada;
     const TCabecalhos cabecalhos = MontarCabecalhos(*this);
-
     Definir(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro));
-    Definir(curl_easy_setopt(h, CURLOPT_URL, _AUrl.c_str()));
-    Definir(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https"));
-    Definir(curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https"));
-    Definir(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L));
-    Definir(curl_easy_setopt(h, CURLOPT_MAXREDIRS, cMaximoRedirecionamentos));
-    Definir(curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
-    Definir(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
     Definir(curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos.get()));
-    Definir(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_ACorpo.size())));
-    Definir(curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, _ACorpo.c_str()));
-    Definir(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &ReceberCorpo));
-    Definir(curl_easy_setopt(h, CURLOPT_WRITEDATA, &recepcao));
-    Definir(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &ReceberCabecalho));
-    Definir(curl_easy_setopt(h, CURLOPT_HEADERDATA, &recepcao));
-    Definir(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AcompanharProgresso));
-    Definir(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &recepcao));
-    Definir(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L));
+    PrepararRequisicao(h, _AUrl, _ACorpo, recepcao);
     // The local service is reached directly, never through a proxy of the environment.
     if (_ATls.EhLocal(_AUrl))
         Definir(curl_easy_setopt(h, CURLOPT_PROXY, ""));
@@ -146,13 +161,7 @@ std::string TClienteHttp::Postar(const std::string& _AUrl, const std::string& _A
         throw EErro("Falha na conexão HTTPS: " + std::string(erro[0] != '\0' ? erro : curl_easy_strerror(codigo)));
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400) {
-        std::string mensagem = "HTTP " + std::to_string(status);
-        if (!recepcao.Motivo.empty())
-            mensagem += " " + recepcao.Motivo;
-        if (const std::string trecho = PrimeiraLinha(recepcao.Corpo); !trecho.empty())
-            mensagem += ": " + trecho;
-        throw EErro(mensagem);
-    }
+    if (status >= 400)
+        throw EErro(MensagemStatus(status, recepcao));
     return recepcao.Corpo;
 }

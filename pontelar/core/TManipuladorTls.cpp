@@ -40,6 +40,11 @@ std::vector<TX509> LerCertificados(const std::string& _AArquivo, const std::stri
     return certificados;
 }
 
+void Definir(CURLcode _ACodigo) {
+    if (_ACodigo != CURLE_OK)
+        throw EErro(std::string("Não foi possível preparar a conexão segura: ") + curl_easy_strerror(_ACodigo));
+}
+
 std::string Base64(const unsigned char* _ADados, int _ATamanho) {
     std::string texto(static_cast<size_t>(4 * ((_ATamanho + 2) / 3)) + 1, '\0');
     const int escritos = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(texto.data()), _ADados, _ATamanho);
@@ -83,20 +88,20 @@ void TManipuladorTls::Configurar(CURL* _AHandle, const std::string& _AUrl) const
     if (EhLocal(_AUrl)) {
         // The certificate names the machine, not 127.0.0.1: its key is what proves that our Syncthing answers.
         const std::string pino = PinoChavePublica(FCertificadoLocal);
-        curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYHOST, 0L);
-        curl_easy_setopt(_AHandle, CURLOPT_PINNEDPUBLICKEY, pino.c_str());
+        Definir(curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYPEER, 0L));
+        Definir(curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYHOST, 0L));
+        Definir(curl_easy_setopt(_AHandle, CURLOPT_PINNEDPUBLICKEY, pino.c_str()));
         return;
     }
-    curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYHOST, 2L);
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYPEER, 1L));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYHOST, 2L));
     if (FArquivoCA.empty())
         return;
     if (!FExtras)
         FExtras = std::make_unique<TCertificadosExtras>(
             TCertificadosExtras{LerCertificados(FArquivoCA, "o arquivo de certificados (ArquivoCA)")});
-    curl_easy_setopt(_AHandle, CURLOPT_SSL_CTX_FUNCTION, &TManipuladorTls::PrepararContexto);
-    curl_easy_setopt(_AHandle, CURLOPT_SSL_CTX_DATA, FExtras.get());
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_SSL_CTX_FUNCTION, &TManipuladorTls::PrepararContexto));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_SSL_CTX_DATA, FExtras.get()));
 }
 
 // Adds the extra CA certificates to the store that libcurl filled from the system's.
