@@ -2,6 +2,8 @@
 
 #include "common/EErro.h"
 #include "common/TArquivoIni.h"
+#include "common/Texto.h"
+#include "common/U_Funcoes.h"
 #include "platform/Caminhos.h"
 
 #include <optional>
@@ -18,13 +20,18 @@ TEstado& Estado() {
     return estado;
 }
 
+const std::string& CaminhoConfiguracao() {
+    TEstado& estado = Estado();
+    if (estado.Caminho.empty())
+        estado.Caminho = plataforma::PastaPrograma() + "mardeno.conf";
+    return estado.Caminho;
+}
+
 const TArquivoIni& Ini() {
     TEstado& estado = Estado();
     if (!estado.Ini) {
-        if (estado.Caminho.empty())
-            estado.Caminho = plataforma::PastaPrograma() + "mardeno.conf";
         try {
-            estado.Ini = TArquivoIni::Carregar(estado.Caminho);
+            estado.Ini = TArquivoIni::Carregar(CaminhoConfiguracao());
         } catch (const EErro&) {
             estado.Ini = TArquivoIni(); // an unreadable settings file leaves the historical values
         }
@@ -67,4 +74,11 @@ std::string ChaveCifraSenhas() {
         bytes += static_cast<char>(alto << 4 | baixo);
     }
     return bytes;
+}
+
+std::string ArquivoCA() {
+    const std::string arquivo = Aparar(ConfiguracaoLocal("ArquivoCA", ""));
+    if (arquivo.empty() || arquivo.front() == plataforma::cSeparador)
+        return arquivo;
+    return PastaDoCaminho(CaminhoConfiguracao()) + arquivo;
 }

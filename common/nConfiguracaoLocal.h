@@ -15,3 +15,7 @@ void DefinirArquivoConfiguracaoLocal(const std::string& _ACaminho);
 std::string SenhaPadraoFirebird();
 // The bytes of the key text of the password cipher ("ChaveCifraSenhas", written in hexadecimal).
 std::string ChaveCifraSenhas();
+// A file of certificates (PEM) of a company's own certificate authority that secure connections trust
+// besides the system's ("ArquivoCA"); a relative path is taken from the settings file's folder. Empty when
+// the setting is absent or blank.
+std::string ArquivoCA();

@@ -13,11 +13,15 @@
 
 namespace {
 
-// The inode of the socket listening on 127.0.0.1:_APorta, or empty.
-std::string InodeEscuta(int _APorta) {
+// The inode of the socket listening on _AEndereco:_APorta, or empty.
+std::string InodeEscuta(int _APorta, const std::string& _AEndereco) {
+    in_addr endereco{};
+    if (::inet_pton(AF_INET, _AEndereco.c_str(), &endereco) != 1)
+        throw std::runtime_error("endereço IPv4 inválido: " + _AEndereco);
     std::ifstream tabela("/proc/net/tcp");
+    // The table writes the address as the number that its bytes in network order make on this machine.
     char esperado[32];
-    std::snprintf(esperado, sizeof esperado, "0100007F:%04X", _APorta);
+    std::snprintf(esperado, sizeof esperado, "%08X:%04X", endereco.s_addr, _APorta);
     std::string linha;
     std::getline(tabela, linha); // header
     while (std::getline(tabela, linha)) {
@@ -49,8 +53,8 @@ int PortaLivreTeste() {
     return ntohs(endereco.sin_port);
 }
 
-bool ProcessoEscutaPorta(pid_t _APid, int _APorta) {
-    const std::string inode = InodeEscuta(_APorta);
+bool ProcessoEscutaPorta(pid_t _APid, int _APorta, const std::string& _AEndereco) {
+    const std::string inode = InodeEscuta(_APorta, _AEndereco);
     if (inode.empty())
         return false;
     std::error_code erro;

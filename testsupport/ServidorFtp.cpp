@@ -11,7 +11,9 @@ TServidorFtp::TServidorFtp(TOpcoesServidorFtp _AOpcoes) : FOpcoes(std::move(_AOp
                               {"usuario", FOpcoes.Usuario},
                               {"senha", FOpcoes.Senha},
                               {"derrubar_apos", FOpcoes.DerrubarApos},
-                              {"negar_apos_queda", FOpcoes.NegarLoginAposQueda}}
+                              {"negar_apos_queda", FOpcoes.NegarLoginAposQueda},
+                              {"negar_apagar", FOpcoes.NegarApagar},
+                              {"atraso_confirmacao", FOpcoes.AtrasoConfirmacao}}
             .dump();
     });
 }

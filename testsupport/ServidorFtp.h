@@ -18,6 +18,10 @@ struct TOpcoesServidorFtp {
     int64_t DerrubarApos = 0;
     // After that loss, every login is refused.
     bool NegarLoginAposQueda = false;
+    // The user may not delete files.
+    bool NegarApagar = false;
+    // Seconds the server waits before it confirms a finished upload.
+    double AtrasoConfirmacao = 0;
 };
 
 class TServidorFtp {

@@ -29,10 +29,11 @@ void GravarPrivado(const std::string& _ACaminho, const std::string& _ATexto) {
 } // namespace
 
 TServidorPythonTeste::TServidorPythonTeste(const std::string& _AScript, const std::string& _APasta,
-                                           const TConfiguracao& _AConfiguracao)
-    : FPasta(_APasta) {
-    for (int tentativa = 0; tentativa < cTentativas; ++tentativa)
-        if (Iniciar(_AScript, _AConfiguracao))
+                                           const TConfiguracao& _AConfiguracao, const std::string& _AEndereco,
+                                           int _APorta)
+    : FPasta(_APasta), FEndereco(_AEndereco) {
+    for (int tentativa = 0; tentativa < (_APorta > 0 ? 1 : cTentativas); ++tentativa)
+        if (Iniciar(_AScript, _AConfiguracao, _APorta))
             return;
     throw std::runtime_error(_AScript + " não começou a escutar: " + Log());
 }
@@ -44,8 +45,8 @@ TServidorPythonTeste::~TServidorPythonTeste() {
 
 // One try on one free port. Another program may take the port between our look and the server's bind: the
 // server then ends (or listens elsewhere, which the check of its own socket catches) and we try another.
-bool TServidorPythonTeste::Iniciar(const std::string& _AScript, const TConfiguracao& _AConfiguracao) {
-    FPorta = PortaLivreTeste();
+bool TServidorPythonTeste::Iniciar(const std::string& _AScript, const TConfiguracao& _AConfiguracao, int _APorta) {
+    FPorta = _APorta > 0 ? _APorta : PortaLivreTeste();
     const std::string configuracao = FPasta + "configuracao.json";
     GravarPrivado(configuracao, _AConfiguracao(FPorta));
     FPid = IniciarProcessoTeste(
@@ -53,7 +54,7 @@ bool TServidorPythonTeste::Iniciar(const std::string& _AScript, const TConfigura
         FPasta + "servidor.log");
     const auto limite = std::chrono::steady_clock::now() + cEsperaPorta;
     while (std::chrono::steady_clock::now() < limite && ProcessoTesteAtivo(FPid)) {
-        if (ProcessoEscutaPorta(FPid, FPorta))
+        if (ProcessoEscutaPorta(FPid, FPorta, FEndereco))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

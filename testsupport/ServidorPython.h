@@ -14,8 +14,10 @@ public:
     using TConfiguracao = std::function<std::string(int _APorta)>;
 
     // Starts testsupport/<_AScript> and returns once its port listens; the settings file and the log lie in
-    // _APasta. Throws std::runtime_error when the server does not come up.
-    TServidorPythonTeste(const std::string& _AScript, const std::string& _APasta, const TConfiguracao& _AConfiguracao);
+    // _APasta. The server listens on _AEndereco, on _APorta or, when that is 0, on a free port. Throws
+    // std::runtime_error when the server does not come up.
+    TServidorPythonTeste(const std::string& _AScript, const std::string& _APasta, const TConfiguracao& _AConfiguracao,
+                         const std::string& _AEndereco = "127.0.0.1", int _APorta = 0);
     ~TServidorPythonTeste();
     TServidorPythonTeste(const TServidorPythonTeste&) = delete;
     TServidorPythonTeste& operator=(const TServidorPythonTeste&) = delete;
@@ -26,9 +28,10 @@ public:
     std::string Log() const;
 
 private:
-    bool Iniciar(const std::string& _AScript, const TConfiguracao& _AConfiguracao);
+    bool Iniciar(const std::string& _AScript, const TConfiguracao& _AConfiguracao, int _APorta);
 
     std::string FPasta;
+    std::string FEndereco;
     int FPorta = 0;
     pid_t FPid = -1;
 };

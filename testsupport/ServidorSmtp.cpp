@@ -12,9 +12,10 @@ std::vector<TAnexoRecebido> LerAnexos(const nlohmann::json& _AAnexos) {
     std::vector<TAnexoRecebido> anexos;
     for (const auto& a : _AAnexos) {
         const std::string arquivo = a.at("arquivo");
-        anexos.push_back(
-            {a.at("nome").is_null() ? "" : a.at("nome").get<std::string>(), a.at("tipo"), a.at("codificacao"),
-             a.at("disposicao").is_null() ? "" : a.at("disposicao").get<std::string>(), LerArquivoTeste(arquivo)});
+        anexos.push_back({a.at("nome").is_null() ? "" : a.at("nome").get<std::string>(), a.at("tipo"),
+                          a.at("codificacao"),
+                          a.at("disposicao").is_null() ? "" : a.at("disposicao").get<std::string>(), a.at("tipo_bruto"),
+                          a.at("disposicao_bruta"), LerArquivoTeste(arquivo)});
         std::filesystem::remove(arquivo);
     }
     return anexos;
@@ -29,6 +30,7 @@ TMensagemRecebida LerMensagem(const nlohmann::json& _AMensagem) {
     m.EnvelopeDe = texto("envelope_de");
     m.EnvelopePara = _AMensagem.at("envelope_para").get<std::vector<std::string>>();
     m.Conexao = texto("conexao");
+    m.Tls = _AMensagem.at("tls");
     m.De = texto("de");
     m.Para = texto("para");
     m.Copia = texto("copia");
@@ -51,14 +53,23 @@ TMensagemRecebida LerMensagem(const nlohmann::json& _AMensagem) {
 } // namespace
 
 TServidorSmtp::TServidorSmtp(TOpcoesServidorSmtp _AOpcoes) : FOpcoes(std::move(_AOpcoes)) {
-    FServidor = std::make_unique<TServidorPythonTeste>("servidor_smtp.py", FPasta.Caminho(), [this](int _APorta) {
-        return nlohmann::json{{"porta", _APorta},
-                              {"pasta", FPasta / "mensagens"},
-                              {"usuario", FOpcoes.Usuario},
-                              {"senha", FOpcoes.Senha},
-                              {"recusar", FOpcoes.RecusarMensagem}}
-            .dump();
-    });
+    static constexpr const char* cTls[] = {"", "starttls", "implicito"};
+    FServidor = std::make_unique<TServidorPythonTeste>(
+        "servidor_smtp.py", FPasta.Caminho(),
+        [this](int _APorta) {
+            return nlohmann::json{{"endereco", FOpcoes.Endereco},
+                                  {"porta", _APorta},
+                                  {"pasta", FPasta / "mensagens"},
+                                  {"usuario", FOpcoes.Usuario},
+                                  {"senha", FOpcoes.Senha},
+                                  {"recusar", FOpcoes.RecusarMensagem},
+                                  {"recusar_destinatario", FOpcoes.RecusarDestinatario},
+                                  {"tls", cTls[static_cast<int>(FOpcoes.Tls)]},
+                                  {"certificado", FOpcoes.Certificado},
+                                  {"chave", FOpcoes.Chave}}
+                .dump();
+        },
+        FOpcoes.Endereco, FOpcoes.Porta);
 }
 
 TServidorSmtp& TServidorSmtp::Compartilhado() {
@@ -67,7 +78,18 @@ TServidorSmtp& TServidorSmtp::Compartilhado() {
 }
 
 std::string TServidorSmtp::Host() const {
-    return "127.0.0.1:" + std::to_string(Porta());
+    return FOpcoes.Endereco + ":" + std::to_string(Porta());
+}
+
+std::vector<std::string> TServidorSmtp::Logins() const {
+    const std::string arquivo = FPasta / "logins.txt";
+    std::vector<std::string> linhas;
+    if (!ArquivoExisteTeste(arquivo))
+        return linhas;
+    const std::string texto = LerArquivoTeste(arquivo);
+    for (size_t inicio = 0, fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
+        linhas.push_back(texto.substr(inicio, fim - inicio));
+    return linhas;
 }
 
 std::vector<TMensagemRecebida> TServidorSmtp::Mensagens() const {

@@ -12,12 +12,25 @@
 #include <string>
 #include <vector>
 
+enum class TTlsServidorSmtp {
+    Nenhum,   // plain text only
+    StartTls, // STARTTLS offered and required before anything else; a login only after it
+    Implicito // TLS from the first byte, as on port 465
+};
+
 struct TOpcoesServidorSmtp {
-    // With a user, the server asks for a login (LOGIN or PLAIN, without TLS).
+    // With a user, the server asks for a login (LOGIN or PLAIN).
     std::string Usuario;
     std::string Senha;
     // Above 0: the message with this number (counting from 1) is refused with 554.
     int RecusarMensagem = 0;
+    // This recipient is refused with "550 5.1.1 <address>: Caixa postal inexistente".
+    std::string RecusarDestinatario;
+    TTlsServidorSmtp Tls = TTlsServidorSmtp::Nenhum;
+    // The server's certificate and key (PEM) when it speaks TLS.
+    std::string Certificado, Chave;
+    std::string Endereco = "127.0.0.1";
+    int Porta = 0; // 0: a free port
 };
 
 struct TAnexoRecebido {
@@ -25,13 +38,16 @@ struct TAnexoRecebido {
     std::string Tipo;        // the content type
     std::string Codificacao; // Content-Transfer-Encoding
     std::string Disposicao;  // "attachment" or "inline"
-    std::string Dados;       // the decoded bytes
+    // Content-Type and Content-Disposition as the client wrote them, unfolded.
+    std::string TipoBruto, DisposicaoBruta;
+    std::string Dados; // the decoded bytes
 };
 
 struct TMensagemRecebida {
     std::string EnvelopeDe;
     std::vector<std::string> EnvelopePara;
     std::string Conexao; // the client's address and port: one per connection
+    bool Tls = false;    // the message came over an encrypted connection
     // Headers, decoded.
     std::string De, Para, Copia, ResponderPara, Assunto, Id, VersaoMime;
     bool DataValida = false;
@@ -51,8 +67,10 @@ public:
     static TServidorSmtp& Compartilhado();
 
     int Porta() const { return FServidor->Porta(); }
-    // "127.0.0.1:<port>", as the job's host setting names it.
+    // "<address>:<port>", as the job's host setting names it.
     std::string Host() const;
+    // One line per login attempt: "tls=sim|nao usuario=<name>".
+    std::vector<std::string> Logins() const;
     // The stored messages in the order they arrived.
     std::vector<TMensagemRecebida> Mensagens() const;
     void ApagarMensagens() const;

@@ -2,7 +2,7 @@
 # Reads the messages that servidor_smtp.py stored, the way a mail reader does (Python's email package), and
 # prints them as JSON. Each attachment is written decoded to SAIDA, and its path is printed.
 # usage: ler_mensagens.py PASTA SAIDA
-import email, email.policy, email.utils, json, os, sys
+import email, email.policy, email.utils, json, os, re, sys
 
 pasta, saida = sys.argv[1], sys.argv[2]
 os.makedirs(saida, exist_ok=True)
@@ -10,6 +10,14 @@ os.makedirs(saida, exist_ok=True)
 
 def defeitos(mensagem):
     return [type(d).__name__ for parte in mensagem.walk() for d in parte.defects]
+
+
+def bruto(parte, nome):
+    """A header as the client wrote it, unfolded."""
+    for chave, valor in parte.raw_items():
+        if chave.lower() == nome.lower():
+            return re.sub(r"\r?\n(?=[ \t])", "", valor)
+    return ""
 
 
 def ler(numero, caminho):
@@ -27,12 +35,15 @@ def ler(numero, caminho):
             "tipo": anexo.get_content_type(),
             "codificacao": anexo.get("Content-Transfer-Encoding", ""),
             "disposicao": anexo.get_content_disposition(),
+            "tipo_bruto": bruto(anexo, "Content-Type"),
+            "disposicao_bruta": bruto(anexo, "Content-Disposition"),
             "arquivo": arquivo,
         })
     return {
         "envelope_de": m["X-Envelope-From"],
         "envelope_para": [e.strip() for e in m["X-Envelope-To"].split(",")],
         "conexao": m["X-Peer"],
+        "tls": m["X-TLS"] == "sim",
         "de": m["From"],
         "para": m["To"],
         "copia": m.get("Cc", ""),

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 # The tests' FTP server: one user with full rights on one folder, on 127.0.0.1.
 # usage: servidor_ftp.py CONFIG
-# CONFIG is a JSON file {porta, raiz, usuario, senha, derrubar_apos, negar_apos_queda}; it is deleted once read, so that
-# the password lives in no file and in no process listing.
+# CONFIG is a JSON file {porta, raiz, usuario, senha, derrubar_apos, negar_apos_queda, negar_apagar,
+# atraso_confirmacao}; it is deleted once read, so that the password lives in no file and in no process listing.
 # derrubar_apos > 0: the first upload loses its data connection (a reset) after that many bytes; with
-# negar_apos_queda the server then refuses every login.
+# negar_apos_queda the server then refuses every login. negar_apagar: the user may not delete files.
+# atraso_confirmacao: seconds the server waits before it confirms a finished transfer ("226").
 import json, logging, os, socket, struct, sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -17,7 +18,8 @@ os.remove(sys.argv[1])
 
 logging.basicConfig(level=logging.INFO, stream=sys.stderr, format="%(message)s")
 autorizador = DummyAuthorizer()
-autorizador.add_user(config["usuario"], config["senha"], config["raiz"], perm="elradfmwMT")
+autorizador.add_user(config["usuario"], config["senha"], config["raiz"],
+                     perm="elrafmwMT" if config.get("negar_apagar") else "elradfmwMT")
 derrubadas = {"restantes": 1 if config.get("derrubar_apos", 0) > 0 else 0}
 
 
@@ -43,6 +45,13 @@ class Sessao(FTPHandler):
     passive_ports = None  # the system picks a free port for each passive connection
     dtp_handler = DadosDerrubaveis
     log_cmds_list = FTPHandler.log_cmds_list + ["PORT", "EPRT", "PASV", "EPSV", "TYPE"]
+
+    def respond(self, resp, logfun=logging.debug):
+        atraso = config.get("atraso_confirmacao", 0)
+        if atraso > 0 and resp.startswith("226"):
+            self.ioloop.call_later(atraso, super().respond, resp, logfun)
+        else:
+            super().respond(resp, logfun)
 
 
 servidor = FTPServer(("127.0.0.1", config["porta"]), Sessao)

@@ -118,6 +118,8 @@ public:
     bool EmZip = false;
     bool EmFTP = false;
     bool Cancel7Zip = false;
+    // The user confirmed a cancel while the FTP stage uploads: the upload ends and the stage with it.
+    bool CancelFTP = false;
     // The last run failed somewhere: a failure left in its error text after the retry question, or a
     // failure notice written for a database (the console's exit status tells it).
     bool FUltimaExecucaoFalhou = false;

@@ -144,6 +144,8 @@ void ButtonCancelarResgardClick(TnfrmBackup& _AJob) {
         return;
     if (!_AJob.EmZip && _AJob.Em7Zip)
         _AJob.Cancel7Zip = true;
+    if (_AJob.EmFTP)
+        _AJob.CancelFTP = true;
 }
 
 void MostrarResumo(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos, TCronometro& _ACronometro) {

@@ -1,6 +1,7 @@
 #include "resgard/transfer/ConexaoFtp.h"
 
 #include "common/EErro.h"
+#include "resgard/transfer/MimeCurl.h"
 #include "resgard/transfer/SessaoCurl.h"
 
 #include <cerrno>
@@ -17,7 +18,6 @@ struct TEnvio {
     int Descritor;
     std::string Arquivo;
     const TConexaoFtp::TProgressoEnvio& Progresso;
-    int64_t UltimoInformado = -1;
 };
 
 size_t LerBloco(char* _ADestino, size_t _ATamanho, size_t _AQuantos, void* _AEnvio) {
@@ -34,12 +34,10 @@ size_t LerBloco(char* _ADestino, size_t _ATamanho, size_t _AQuantos, void* _AEnv
     return CURL_READFUNC_ABORT;
 }
 
-// Each report with new bytes moves the bar and lets the window handle its waiting messages.
+// Every report goes on: once the last bytes are in the system's buffers the client still reports about once a
+// second while it waits for the server, and the window must keep answering then.
 int InformarProgresso(void* _AEnvio, curl_off_t, curl_off_t, curl_off_t, curl_off_t _AEnviados) {
     auto& envio = *static_cast<TEnvio*>(_AEnvio);
-    if (_AEnviados == envio.UltimoInformado)
-        return 0;
-    envio.UltimoInformado = _AEnviados;
     try {
         envio.Progresso(_AEnviados);
         return 0;
@@ -131,6 +129,7 @@ void TConexaoFtp::Enviar(const std::string& _AArquivoLocal, const std::string& _
                          const TProgressoEnvio& _AProgresso) {
     if (!FSessao)
         throw EErro("Não conectado.");
+    FEnvioIniciado = false;
     TArquivoLocal arquivo(_AArquivoLocal);
     TEnvio envio{*FSessao, arquivo.Descritor(), _AArquivoLocal, _AProgresso};
     CURL* h = FSessao->Handle();
@@ -154,7 +153,32 @@ void TConexaoFtp::Enviar(const std::string& _AArquivoLocal, const std::string& _
     ConferirCurl(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &envio));
     ConferirCurl(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L));
     _AInicio(arquivo.Tamanho());
-    Executar(FPasta + FSessao->Escapar(_ANome));
+    try {
+        Executar(FPasta + FSessao->Escapar(_ANome));
+    } catch (...) {
+        FEnvioIniciado = FSessao->ComandoEnviado("STOR");
+        throw;
+    }
+}
+
+void TConexaoFtp::Apagar(const std::string& _ANome) {
+    if (!FSessao)
+        throw EErro("Não conectado.");
+    // The name goes into a command line of its own: nothing in it may end that line.
+    if (_ANome.empty() || _ANome.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        throw EErro("Nome de arquivo inválido: " + _ANome);
+    CURL* h = FSessao->Handle();
+    const TListaCurl comandos = NovaListaCurl({"DELE " + _ANome});
+    struct TSoltarComandos {
+        CURL* Handle;
+        ~TSoltarComandos() { curl_easy_setopt(Handle, CURLOPT_POSTQUOTE, nullptr); }
+    } soltar{h};
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_NOBODY, 1L));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_UPLOAD, 0L));
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE)));
+    // After the change into the folder of the URL: the command runs in the current folder.
+    ConferirCurl(curl_easy_setopt(h, CURLOPT_POSTQUOTE, comandos.get()));
+    Executar(FPasta);
 }
 
 void TConexaoFtp::Desconectar() {

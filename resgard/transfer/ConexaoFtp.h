@@ -38,8 +38,14 @@ public:
     // for the server's root; other empty segments change nothing.
     void EntrarPastas(const std::vector<std::string>& _ASegmentos);
     // Stores the local file from its start under _ANome in the current folder, replacing a file of that name.
+    // The progress report comes at every report of the client, about once a second also while nothing moves
+    // (waiting for the server's confirmation); an error it raises ends the upload and passes through.
     void Enviar(const std::string& _AArquivoLocal, const std::string& _ANome, const TInicioEnvio& _AInicio,
                 const TProgressoEnvio& _AProgresso);
+    // Whether the last Enviar reached the server's store command, so that a part of the file may lie there.
+    bool EnvioIniciado() const { return FEnvioIniciado; }
+    // Deletes the file _ANome of the current folder on the server.
+    void Apagar(const std::string& _ANome);
     void Desconectar();
 
 private:
@@ -49,4 +55,5 @@ private:
     std::unique_ptr<TSessaoCurl> FSessao;
     // The current folder as a URL path, escaped, ending in "/".
     std::string FPasta = "/";
+    bool FEnvioIniciado = false;
 };

@@ -1,6 +1,7 @@
 #include "resgard/transfer/MensagemEmail.h"
 
 #include "common/Texto.h"
+#include "platform/CodigoPagina.h"
 
 #include <algorithm>
 #include <cctype>
@@ -50,6 +51,23 @@ size_t TamanhoCaracter(unsigned char _APrimeiro) {
         return 2;
     return 1;
 }
+
+// A quoted-string of the mail standards.
+std::string Citar(const std::string& _ATexto) {
+    std::string citado = "\"";
+    for (const char c : _ATexto) {
+        if (c == '"' || c == '\\')
+            citado += '\\';
+        citado += c;
+    }
+    return citado + "\"";
+}
+
+// The letters U+00C0 to U+00FF without their accents.
+constexpr const char* cLatin1SemAcento[64] = {
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E",  "E",  "E", "E", "I", "I", "I", "I", "D",  "N", "O",  "O", "O", "O",
+    "O", "x", "O", "U", "U", "U", "U",  "Y", "Th", "ss", "a", "a", "a", "a", "a", "a", "ae", "c", "e",  "e", "e", "e",
+    "i", "i", "i", "i", "d", "n", "o",  "o", "o",  "o",  "o", "_", "o", "u", "u", "u", "u",  "y", "th", "y"};
 
 std::string SemAspas(const std::string& _ATexto) {
     if (_ATexto.size() >= 2 && _ATexto.front() == '"' && _ATexto.back() == '"')
@@ -119,17 +137,31 @@ std::string CodificarCabecalho(const std::string& _ATexto) {
     return saida;
 }
 
+std::string NomeAsciiAnexo(const std::string& _ANome) {
+    std::string ascii;
+    for (const char32_t c : plataforma::Utf8ParaUtf32(SemQuebras(_ANome))) {
+        if (c >= 0x20 && c < 0x7F)
+            ascii += static_cast<char>(c);
+        else if (c >= 0xC0 && c <= 0xFF)
+            ascii += cLatin1SemAcento[c - 0xC0];
+        else if (c == 0xAA || c == 0xBA) // the ordinals of "1ª", "nº"
+            ascii += c == 0xAA ? 'a' : 'o';
+        else
+            ascii += '_';
+    }
+    return ascii;
+}
+
+std::string TipoAnexo(const std::string& _ANome) {
+    const std::string nome = SemQuebras(_ANome);
+    // Encoded words hold neither quotes nor backslashes.
+    return "application/octet-stream; name=" + (Ascii(nome) ? Citar(nome) : "\"" + CodificarCabecalho(nome) + "\"");
+}
+
 std::string DisposicaoAnexo(const std::string& _ANome) {
     const std::string nome = SemQuebras(_ANome);
-    if (Ascii(nome)) {
-        std::string citado;
-        for (const char c : nome) {
-            if (c == '"' || c == '\\')
-                citado += '\\';
-            citado += c;
-        }
-        return "attachment; filename=\"" + citado + "\"";
-    }
+    if (Ascii(nome))
+        return "attachment; filename=" + Citar(nome);
     // RFC 2231: the bytes of the name, the characters that may stand as they are left alone.
     static constexpr char cLivres[] = "!#$&+-.^_`|~";
     std::string codificado;
@@ -142,7 +174,8 @@ std::string DisposicaoAnexo(const std::string& _ANome) {
             codificado += escape;
         }
     }
-    return "attachment; filename*=UTF-8''" + codificado;
+    // Readers take the first of the two (some know only the second); the fold keeps each line short.
+    return "attachment; filename*=UTF-8''" + codificado + ";\r\n filename=" + Citar(NomeAsciiAnexo(nome));
 }
 
 std::string DataEmail(std::time_t _AMomento) {

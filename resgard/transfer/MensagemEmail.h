@@ -17,8 +17,15 @@ std::string ListaCabecalho(const std::vector<std::string>& _AEntradas);
 // A header value: ASCII text as it is, other text as UTF-8 encoded words folded into lines. Line breaks in
 // the text become blanks, so that no value can start a header of its own.
 std::string CodificarCabecalho(const std::string& _ATexto);
-// The Content-Disposition value of an attachment named _ANome (without folder).
+// The Content-Disposition value of an attachment named _ANome (without folder). A name that is not ASCII goes
+// as RFC 2231 "filename*", followed by a plain "filename" with the accents taken off for readers that know
+// only that one.
 std::string DisposicaoAnexo(const std::string& _ANome);
+// The Content-Type value of an attachment: application/octet-stream with the "name" that older readers take
+// the file name from (encoded words when the name is not ASCII, as mail programs write it).
+std::string TipoAnexo(const std::string& _ANome);
+// The name in ASCII: accented Latin letters lose their accents, other characters become "_".
+std::string NomeAsciiAnexo(const std::string& _ANome);
 // "Sat, 14 Dec 2024 15:30:00 -0300": the local time with its offset, names in English as the standard wants.
 std::string DataEmail(std::time_t _AMomento);
 // "<random.time@domain>", the domain taken from the sender's address.

@@ -40,11 +40,13 @@ void AdicionarArquivo(curl_mime* _AMime, const std::string& _AArquivo) {
     curl_mimepart* parte = NovaParte(_AMime);
     if (curl_mime_filedata(parte, _AArquivo.c_str()) != CURLE_OK)
         throw EErro("Não foi possível ler o anexo " + _AArquivo);
-    // Our own disposition, with the name encoded as the mail standards say; libcurl then writes none.
+    // Our own type and disposition, with the name encoded as the mail standards say; libcurl then writes
+    // neither.
     ConferirCurl(curl_mime_filename(parte, nullptr));
-    TListaCurl cabecalhos = NovaListaCurl({"Content-Disposition: " + DisposicaoAnexo(NomeDoCaminho(_AArquivo))});
+    const std::string nome = NomeDoCaminho(_AArquivo);
+    TListaCurl cabecalhos =
+        NovaListaCurl({"Content-Type: " + TipoAnexo(nome), "Content-Disposition: " + DisposicaoAnexo(nome)});
     ConferirCurl(curl_mime_headers(parte, cabecalhos.get(), 1));
     (void)cabecalhos.release(); // the part owns it now
-    ConferirCurl(curl_mime_type(parte, "application/octet-stream"));
     ConferirCurl(curl_mime_encoder(parte, "base64"));
 }

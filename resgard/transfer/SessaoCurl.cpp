@@ -1,7 +1,11 @@
 #include "resgard/transfer/SessaoCurl.h"
 
 #include "common/EErro.h"
+#include "common/Texto.h"
+#include "common/TlsCurl.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -18,6 +22,27 @@ void IniciarCurlGlobal() {
 }
 
 using TUrl = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// The commands whose sending we note: only verbs, and only those that carry no secret.
+constexpr const char* cVerbosObservados[] = {"MAIL", "RCPT", "STOR", "QUIT"};
+
+bool Recusa(const std::string& _AResposta) {
+    return _AResposta.size() >= 3 && (_AResposta[0] == '4' || _AResposta[0] == '5');
+}
+
+// "550-text" or "550 text": the line of a reply with its code; "550-" continues on the next line.
+bool LinhaComCodigo(const std::string& _ALinha) {
+    return _ALinha.size() >= 3 && std::isdigit(static_cast<unsigned char>(_ALinha[0])) &&
+           std::isdigit(static_cast<unsigned char>(_ALinha[1])) &&
+           std::isdigit(static_cast<unsigned char>(_ALinha[2])) &&
+           (_ALinha.size() == 3 || _ALinha[3] == ' ' || _ALinha[3] == '-');
+}
+
+std::string SemFimDeLinha(std::string _ALinha) {
+    while (!_ALinha.empty() && (_ALinha.back() == '\r' || _ALinha.back() == '\n'))
+        _ALinha.pop_back();
+    return _ALinha;
+}
 
 } // namespace
 
@@ -70,9 +95,19 @@ void TSessaoCurl::DefinirCredenciais(const std::string& _AUsuario, const std::st
     ConferirCurl(curl_easy_setopt(FHandle.get(), CURLOPT_PASSWORD, _ASenha.c_str()));
 }
 
+void TSessaoCurl::UsarTls(curl_usessl _AModo) {
+    ConferirCurl(curl_easy_setopt(FHandle.get(), CURLOPT_USE_SSL, static_cast<long>(_AModo)));
+    ConfigurarTlsCurl(FHandle.get());
+}
+
 void TSessaoCurl::Executar() {
     FErro[0] = '\0';
     FUltimaResposta.clear();
+    FEnderecoDaResposta.clear();
+    FRespostaParcial.clear();
+    FEnderecoComando.clear();
+    FVerbosEnviados.clear();
+    FDespedida = false;
     FErroCallback = nullptr;
     const CURLcode codigo = curl_easy_perform(FHandle.get());
     if (FErroCallback)
@@ -90,30 +125,72 @@ std::string TSessaoCurl::Escapar(const std::string& _ATexto) const {
     return resultado;
 }
 
-// libcurl's own text, then the server's last reply when it was a refusal (4xx, 5xx) that the text leaves out.
+bool TSessaoCurl::ComandoEnviado(const std::string& _AVerbo) const {
+    return std::find(FVerbosEnviados.begin(), FVerbosEnviados.end(), _AVerbo) != FVerbosEnviados.end();
+}
+
+// The reply that refused the transfer, when one did (with the address it refused); else libcurl's own text.
 std::string TSessaoCurl::Mensagem(CURLcode _ACodigo) const {
+    if (Recusa(FUltimaResposta))
+        return FUltimaResposta + (FEnderecoDaResposta.empty() ? "" : " (" + FEnderecoDaResposta + ")");
+    if (_ACodigo == CURLE_PEER_FAILED_VERIFICATION)
+        return "O certificado do servidor não foi aceito: " + std::string(FErro[0] != '\0' ? FErro : "");
+    if (_ACodigo == CURLE_USE_SSL_FAILED)
+        return "O servidor não oferece conexão segura (STARTTLS), que o login exige.";
     // The error text keeps the first complaint of a transfer. In active FTP mode libcurl 7.88 complains about
     // every data connection it accepts ("sa_addr inet_ntop() failed ..."), harmlessly; that text would hide
     // the real reason, so the code's own text stands in for it.
     const bool ruido = std::strncmp(FErro, "sa_addr inet_ntop()", 19) == 0;
-    std::string mensagem = FErro[0] != '\0' && !ruido ? FErro : curl_easy_strerror(_ACodigo);
-    const bool recusa = FUltimaResposta.size() >= 3 && (FUltimaResposta[0] == '4' || FUltimaResposta[0] == '5');
-    if (recusa && mensagem.find(FUltimaResposta) == std::string::npos)
-        mensagem += " (" + FUltimaResposta + ")";
-    return mensagem;
+    return FErro[0] != '\0' && !ruido ? FErro : curl_easy_strerror(_ACodigo);
 }
 
+// What we send is seen only for its verb (the login passes here too); the server's replies are kept up to
+// our goodbye, whose answer says nothing about what failed.
 int TSessaoCurl::Observar(CURL*, curl_infotype _ATipo, char* _ADados, size_t _ATamanho, void* _ASessao) {
-    if (_ATipo != CURLINFO_HEADER_IN)
+    if (_ATipo != CURLINFO_HEADER_IN && _ATipo != CURLINFO_HEADER_OUT)
         return 0;
     try {
-        std::string linha(_ADados, _ATamanho);
-        while (!linha.empty() && (linha.back() == '\r' || linha.back() == '\n'))
-            linha.pop_back();
-        if (!linha.empty())
-            static_cast<TSessaoCurl*>(_ASessao)->FUltimaResposta = std::move(linha);
+        auto& sessao = *static_cast<TSessaoCurl*>(_ASessao);
+        std::string linha = SemFimDeLinha(std::string(_ADados, _ATamanho));
+        if (_ATipo == CURLINFO_HEADER_OUT)
+            sessao.ObservarComando(std::move(linha));
+        else
+            sessao.ObservarResposta(std::move(linha));
     } catch (...) {
         // Without memory the message just lacks the server's reply.
     }
     return 0;
+}
+
+void TSessaoCurl::ObservarComando(std::string _ALinha) {
+    const std::string verbo = MaiusculasAscii(_ALinha.substr(0, _ALinha.find(' ')));
+    const auto observado = std::find_if(std::begin(cVerbosObservados), std::end(cVerbosObservados),
+                                        [&](const char* _AVerbo) { return verbo == _AVerbo; });
+    if (observado == std::end(cVerbosObservados)) {
+        FEnderecoComando.clear();
+        return;
+    }
+    FVerbosEnviados.push_back(verbo);
+    FDespedida = FDespedida || verbo == "QUIT";
+    const size_t abre = _ALinha.find('<'), fecha = _ALinha.find('>', abre);
+    FEnderecoComando = (verbo == "MAIL" || verbo == "RCPT") && fecha != std::string::npos
+                           ? _ALinha.substr(abre + 1, fecha - abre - 1)
+                           : std::string();
+}
+
+void TSessaoCurl::ObservarResposta(std::string _ALinha) {
+    if (FDespedida || _ALinha.empty())
+        return;
+    const bool comCodigo = LinhaComCodigo(_ALinha);
+    const bool continua = !comCodigo || (_ALinha.size() > 3 && _ALinha[3] == '-');
+    if (FRespostaParcial.empty())
+        FRespostaParcial =
+            comCodigo ? _ALinha.substr(0, 3) + (_ALinha.size() > 3 ? " " + _ALinha.substr(4) : "") : _ALinha;
+    else
+        FRespostaParcial += " " + (comCodigo ? Aparar(_ALinha.substr(3)) : Aparar(_ALinha));
+    if (continua)
+        return;
+    FUltimaResposta = std::move(FRespostaParcial);
+    FRespostaParcial.clear();
+    FEnderecoDaResposta = FEnderecoComando;
 }

@@ -2,8 +2,9 @@
 
 // One libcurl handle for the transfer stages: owned, set up with what every transfer of ours needs (no proxy
 // from the environment, IPv4, no signals, no output of its own) and turning a failed transfer into an EErro
-// whose message is libcurl's text plus the server's refusal, when there was one. Credentials go through
-// CURLOPT_USERNAME and CURLOPT_PASSWORD only, never into a URL, so no message can carry them.
+// whose message is the server's reply that refused it (with the address, for a refused sender or
+// recipient), or libcurl's text when no reply did. Credentials go through CURLOPT_USERNAME and
+// CURLOPT_PASSWORD only, never into a URL, so no message can carry them.
 
 #include "resgard/transfer/EnderecoServidor.h"
 
@@ -12,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TSessaoCurl {
 public:
@@ -26,6 +28,9 @@ public:
     // Raises EErro for a host or port that no address can hold.
     void DefinirEndereco(const TEnderecoServidor& _AEndereco, const std::string& _ACaminho);
     void DefinirCredenciais(const std::string& _AUsuario, const std::string& _ASenha);
+    // TLS with the certificate checks of every secure connection of ours; _AModo says when (CURLUSESSL_TRY:
+    // whenever the server offers it; CURLUSESSL_ALL: always, or no transfer).
+    void UsarTls(curl_usessl _AModo);
 
     // Runs the transfer; raises EErro when it fails, or the error that a callback of ours kept.
     void Executar();
@@ -37,13 +42,26 @@ public:
     // One path segment escaped for a URL.
     std::string Escapar(const std::string& _ATexto) const;
 
+    // Whether the last transfer sent the command with this verb ("STOR", ...).
+    bool ComandoEnviado(const std::string& _AVerbo) const;
+
 private:
     static int Observar(CURL*, curl_infotype _ATipo, char* _ADados, size_t _ATamanho, void* _ASessao);
+    void ObservarComando(std::string _ALinha);
+    void ObservarResposta(std::string _ALinha);
     std::string Mensagem(CURLcode _ACodigo) const;
 
     std::string FProtocolo;
     char FErro[CURL_ERROR_SIZE] = {};
+    // What the server said last before we said goodbye: the reply (lines of a multi-line reply joined), and
+    // the address of the MAIL or RCPT command it answered.
     std::string FUltimaResposta;
+    std::string FEnderecoDaResposta;
+    // The reply being read and the address of the last MAIL or RCPT command sent.
+    std::string FRespostaParcial;
+    std::string FEnderecoComando;
+    std::vector<std::string> FVerbosEnviados;
+    bool FDespedida = false;
     std::exception_ptr FErroCallback;
     // Last, so that it goes first: closing the connection may still write to the fields above.
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> FHandle{nullptr, curl_easy_cleanup};

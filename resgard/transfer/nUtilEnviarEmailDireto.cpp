@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int64_t cPortaSmtp = 25;
+// The submission port whose servers speak TLS from the first byte.
+constexpr int64_t cPortaSmtps = 465;
 
 // Who gets the mail. Without recipients the blind copies take their place, then the copies.
 struct TDestinos {
@@ -179,8 +181,13 @@ void EnviarEmailDireto(const std::string& _AHost, const std::string& _AUsuario, 
     mensagem.Corpo = MontarCorpo(_ACorpo, _AAnexos, anexos, _ALocalidade);
 
     const TListaCurl envelope = NovaListaCurl(mensagem.Destinos.Envelope()); // outlives the handle that uses it
-    TSessaoCurl sessao("smtp");
-    sessao.DefinirEndereco(SepararHostPorta(_AHost, cPortaSmtp), "/");
+    const TEnderecoServidor endereco = SepararHostPorta(_AHost, cPortaSmtp);
+    const bool tlsImplicito = endereco.Porta == cPortaSmtps;
+    TSessaoCurl sessao(tlsImplicito ? "smtps" : "smtp");
+    sessao.DefinirEndereco(endereco, "/");
+    // STARTTLS whenever the server offers it; a login never crosses the network in the clear. A certificate
+    // that does not check out ends the mail: libcurl never falls back to plain text after a failed handshake.
+    sessao.UsarTls(tlsImplicito || !_AUsuario.empty() ? CURLUSESSL_ALL : CURLUSESSL_TRY);
     if (!_AUsuario.empty())
         sessao.DefinirCredenciais(_AUsuario, _ASenha);
     const std::string de = EnderecoEmail(mensagem.Remetente); // libcurl puts it between "<" and ">"

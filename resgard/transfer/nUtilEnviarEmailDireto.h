@@ -18,7 +18,10 @@ struct TAnexoEmail {
 using TListaAnexos = std::vector<TAnexoEmail>;
 
 // Sends the message through _AHost ("host" or "host:port", port 25 by default), logging in only when _AUsuario
-// is not empty. Recipients, copies, blind copies and reply-to are lists of addresses separated by ";"; with
+// is not empty. The connection is secured with STARTTLS whenever the server offers it, and always before a
+// login; port 465 speaks TLS from the start. The server's certificate must check out (the system's
+// authorities and "ArquivoCA"). A server that offers neither STARTTLS nor a login is served in plain text.
+// Recipients, copies, blind copies and reply-to are lists of addresses separated by ";"; with
 // no recipient the blind copies take their place, then the copies, and with none at all nothing is sent.
 // _AAnexos holds the attachment paths separated by ";". A file bigger than _ATamanhoDivisao (when that is above
 // 0) travels in parts, made beside it; every mail carries the attachments that fit into _ATamanhoDivisao

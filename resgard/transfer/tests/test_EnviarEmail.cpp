@@ -229,9 +229,7 @@ TEST_F(EnviarEmailTeste, ServidorRecusaASegundaDeTres) {
 
     EnviarEmail(job, grupos);
 
-    EXPECT_EQ(job.FErro.rfind("Email: recusado.7z ", 0), 0u) << job.FErro;
-    EXPECT_NE(job.FErro.find("554"), std::string::npos) << job.FErro;
-    EXPECT_EQ(job.FErro.find("\r\n"), std::string::npos) << job.FErro;
+    EXPECT_EQ(job.FErro, "Email: recusado.7z 554 Mensagem recusada pelo servidor de teste");
     const auto mensagens = servidor.Mensagens();
     ASSERT_EQ(mensagens.size(), 2u);
     EXPECT_EQ(mensagens[0].Anexos.at(0).Nome, "recusado.7z.001");
@@ -273,32 +271,19 @@ TEST_F(EnviarEmailTeste, ArquivoAusenteNaoImpedeOsOutros) {
               bytes);
 }
 
-TEST_F(EnviarEmailTeste, LoginQuandoHaUsuario) {
+TEST_F(EnviarEmailTeste, DestinatarioRecusadoComAResposta) {
     TOpcoesServidorSmtp opcoes;
-    opcoes.Usuario = "remetente";
-    opcoes.Senha = "Senha SMTP ção";
+    opcoes.RecusarDestinatario = "ninguem@exemplo.com.br";
     TServidorSmtp servidor(opcoes);
-    Apontar(servidor, "destino@exemplo.com.br", "");
-    Arquivo("login.7z", 100);
-    struct Caso {
-        std::string Usuario, Senha;
-        bool Chega;
-    };
-    for (const Caso& c :
-         {Caso{"remetente", "Senha SMTP ção", true}, Caso{"remetente", "SenhaErrada!", false}, Caso{"", "", false}}) {
-        SCOPED_TRACE(c.Usuario + "/" + c.Senha);
-        servidor.ApagarMensagens();
-        job.FErro.clear();
-        job.EditEmailUsuario.DefinirTexto(c.Usuario);
-        job.EditEmailSenha.DefinirTexto(c.Senha);
-        EnviarEmail(job, grupos);
-        EXPECT_EQ(servidor.Mensagens().size(), c.Chega ? 1u : 0u);
-        EXPECT_EQ(job.FErro.empty(), c.Chega) << job.FErro;
-        if (!c.Chega) {
-            EXPECT_EQ(job.FErro.rfind("Email: login.7z ", 0), 0u) << job.FErro;
-        }
-        EXPECT_EQ(job.FErro.find("Senha"), std::string::npos) << job.FErro;
-    }
+    Apontar(servidor, "destino@exemplo.com.br; ninguem@exemplo.com.br", "");
+    Arquivo("recusado.7z", 100);
+
+    EnviarEmail(job, grupos);
+
+    // The server's reply, not the goodbye that follows it.
+    EXPECT_EQ(job.FErro, "Email: recusado.7z 550 5.1.1 <ninguem@exemplo.com.br>: Caixa postal inexistente "
+                         "(ninguem@exemplo.com.br)");
+    EXPECT_TRUE(servidor.Mensagens().empty());
 }
 
 TEST_F(EnviarEmailTeste, AcentosNoAssuntoENoAnexo) {
@@ -319,4 +304,20 @@ TEST_F(EnviarEmailTeste, AcentosNoAssuntoENoAnexo) {
     }
     EXPECT_EQ(mensagens[0].Anexos[0].Dados + mensagens[1].Anexos[0].Dados, bytes);
     EXPECT_NE(mensagens[0].Corpo->find("/dados/usuário/\n_Contábil"), std::string::npos);
+    // Readers that know neither RFC 2231 nor encoded words still find a name: a plain "filename" without the
+    // accents; older ones take the encoded "name" of the type.
+    const TAnexoRecebido& anexo = mensagens[0].Anexos[0];
+    EXPECT_NE(anexo.DisposicaoBruta.find("; filename=\"2412131530_Relatorio Acao \\\"final\\\".7z.001\""),
+              std::string::npos)
+        << anexo.DisposicaoBruta;
+    EXPECT_EQ(anexo.DisposicaoBruta.rfind("attachment; filename*=UTF-8''", 0), 0u) << anexo.DisposicaoBruta;
+    EXPECT_EQ(anexo.TipoBruto.rfind("application/octet-stream; name=\"=?UTF-8?B?", 0), 0u) << anexo.TipoBruto;
+    // An ASCII name goes plain in both.
+    grupos.clear();
+    TServidorSmtp::Compartilhado().ApagarMensagens();
+    Arquivo("simples.7z", 10);
+    EnviarEmail(job, grupos);
+    const TAnexoRecebido simples = TServidorSmtp::Compartilhado().Mensagens().at(0).Anexos.at(0);
+    EXPECT_EQ(simples.TipoBruto, "application/octet-stream; name=\"simples.7z\"");
+    EXPECT_EQ(simples.DisposicaoBruta, "attachment; filename=\"simples.7z\"");
 }

@@ -1,4 +1,5 @@
 #include "resgard/core/Resgard_U.h"
+#include "resgard/run/Execucao.h"
 #include "resgard/transfer/EnderecoServidor.h"
 #include "resgard/transfer/EnviarFTP.h"
 #include "testsupport/InterfaceRoteirizada.h"
@@ -191,9 +192,14 @@ TEST_F(EnviarFTPTeste, ConexaoDerrubadaNoPrimeiroEnvioEOSegundoChega) {
 
     EnviarFTP(job, grupos);
 
-    EXPECT_EQ(job.FErro.rfind("FTP: primeiro.7z ", 0), 0u) << job.FErro << servidor.Log();
+    // One entry with the reason (the server's reply or the broken connection), and nothing about the partial
+    // file: it is gone.
+    EXPECT_EQ(job.FErro.rfind("FTP: primeiro.7z ", 0), 0u) << job.FErro;
     EXPECT_EQ(ContarEntradas(job.FErro), 1u) << job.FErro;
-    EXPECT_GT(job.FErro.size(), std::string("FTP: primeiro.7z ").size());
+    EXPECT_EQ(job.FErro.find("arquivo incompleto"), std::string::npos) << job.FErro;
+    EXPECT_NE(servidor.Log().find("DELE " + servidor.Raiz() + "queda/dia/primeiro.7z"), std::string::npos)
+        << servidor.Log();
+    EXPECT_FALSE(std::filesystem::exists(servidor.Raiz() + "queda/dia/primeiro.7z"));
     // After the new connection the stage is in the job's folder again.
     EXPECT_EQ(LerArquivoTeste(servidor.Raiz() + "queda/dia/segundo.7z"), segundo);
     EXPECT_EQ(LerArquivoTeste(local / "primeiro.7z"), primeiro);
@@ -215,7 +221,10 @@ TEST_F(EnviarFTPTeste, NovaConexaoRecusadaEncerraOEnvio) {
     const size_t quebra = job.FErro.find("\r\n");
     ASSERT_NE(quebra, std::string::npos) << job.FErro;
     EXPECT_EQ(job.FErro.rfind("FTP: primeiro.7z ", 0), 0u) << job.FErro;
-    EXPECT_EQ(job.FErro.substr(quebra + 2).rfind("FTP: Access denied", 0), 0u) << job.FErro;
+    // The partial file could not be deleted without a connection: the entry says it may be there.
+    EXPECT_NE(job.FErro.substr(0, quebra).find("; o arquivo incompleto pode ter ficado no servidor"), std::string::npos)
+        << job.FErro;
+    EXPECT_EQ(job.FErro.substr(quebra + 2).rfind("FTP: 530 ", 0), 0u) << job.FErro;
     EXPECT_EQ(ContarEntradas(job.FErro), 2u) << job.FErro;
     EXPECT_FALSE(std::filesystem::exists(servidor.Raiz() + "negada/segundo.7z"));
     EXPECT_EQ(ui.Status.back(), "FTP: " + local / "primeiro.7z");
@@ -243,10 +252,10 @@ TEST_F(EnviarFTPTeste, ServidorInalcancavel) {
         std::string Host;
         std::string Trecho; // what the message must name
     };
-    for (const Caso& c :
-         {Caso{"servidor-que-nao-existe.invalid", "servidor-que-nao-existe.invalid"},
-          Caso{"127.0.0.1:" + porta, "port " + porta}, Caso{"127.0.0.1", "port 21"}, Caso{"127.0.0.1:abc", "port 21"},
-          Caso{"127.0.0.1:70000", "70000"}, Caso{"", ""}, Caso{"usuario@127.0.0.1", "usuario@127.0.0.1"}}) {
+    for (const Caso& c : {Caso{"servidor-que-nao-existe.invalid", "servidor-que-nao-existe.invalid"},
+                          Caso{"127.0.0.1:" + porta, "port " + porta}, Caso{"127.0.0.1", "port 21"},
+                          Caso{"127.0.0.1:abc", "port 21"}, Caso{"127.0.0.1:70000", "70000"},
+                          Caso{"", "Servidor não informado."}, Caso{"usuario@127.0.0.1", "usuario@127.0.0.1"}}) {
         job.FErro.clear();
         ui.Status.clear();
         job.EditHost.DefinirTexto(c.Host);
@@ -261,4 +270,70 @@ TEST_F(EnviarFTPTeste, ServidorInalcancavel) {
         EXPECT_TRUE(ui.Status.empty()) << c.Host;
         EXPECT_FALSE(job.EmFTP);
     }
+}
+
+TEST_F(EnviarFTPTeste, ArquivoIncompletoQueOServidorNaoApaga) {
+    TOpcoesServidorFtp opcoes;
+    opcoes.DerrubarApos = 64 * 1024;
+    opcoes.NegarApagar = true;
+    TServidorFtp servidor(opcoes);
+    Apontar(servidor, "sem-apagar");
+    Arquivo("primeiro.7z", 16 * 1024 * 1024);
+    const std::string segundo = Arquivo("segundo.7z", 1000);
+
+    EnviarFTP(job, grupos);
+
+    // One entry for the upload, which also tells of the delete that failed, with the server's reply.
+    EXPECT_EQ(job.FErro.rfind("FTP: primeiro.7z ", 0), 0u) << job.FErro;
+    EXPECT_NE(job.FErro.find("; o arquivo incompleto não foi apagado do servidor: 550 "), std::string::npos)
+        << job.FErro;
+    EXPECT_EQ(ContarEntradas(job.FErro), 1u) << job.FErro;
+    EXPECT_TRUE(std::filesystem::exists(servidor.Raiz() + "sem-apagar/primeiro.7z"));
+    EXPECT_EQ(LerArquivoTeste(servidor.Raiz() + "sem-apagar/segundo.7z"), segundo);
+}
+
+TEST_F(EnviarFTPTeste, CancelarDuranteOEnvioApagaOArquivoEEncerraAEtapa) {
+    TServidorFtp& servidor = TServidorFtp::Compartilhado();
+    Apontar(servidor, "cancelado");
+    Arquivo("primeiro.7z", 32 * 1024 * 1024);
+    Arquivo("segundo.7z", 1000);
+    // The user presses "Cancelar" as soon as bytes go out, and answers the question.
+    for (const TResposta resposta : {TResposta::Nao, TResposta::Sim}) {
+        SCOPED_TRACE(resposta == TResposta::Sim ? "Sim" : "Nao");
+        job.FErro.clear();
+        ui.Perguntas.clear();
+        ui.Respostas = {resposta};
+        bool clicou = false;
+        ui.AoProcessarMensagens = [&] {
+            if (!clicou && ui.ProgressoPosicao > 0) {
+                clicou = true;
+                ButtonCancelarResgardClick(job);
+            }
+        };
+        EnviarFTP(job, grupos);
+        EXPECT_EQ(ui.Perguntas, std::vector<std::string>{"Cancelar Resgard?"});
+        const bool cancelou = resposta == TResposta::Sim;
+        EXPECT_EQ(job.FErro, cancelou ? "FTP: primeiro.7z Envio cancelado pelo usuário." : "");
+        EXPECT_NE(std::filesystem::exists(servidor.Raiz() + "cancelado/primeiro.7z"), cancelou);
+        EXPECT_NE(std::filesystem::exists(servidor.Raiz() + "cancelado/segundo.7z"), cancelou);
+        EXPECT_FALSE(job.CancelFTP);
+        std::filesystem::remove_all(servidor.Raiz() + "cancelado");
+    }
+}
+
+TEST_F(EnviarFTPTeste, JanelaAtendeEnquantoOServidorConfirma) {
+    TOpcoesServidorFtp opcoes;
+    opcoes.AtrasoConfirmacao = 2.5;
+    TServidorFtp servidor(opcoes);
+    Apontar(servidor, "");
+    const std::string bytes = Arquivo("lento.7z", 100 * 1024);
+    int comTudoEnviado = 0;
+    ui.AoProcessarMensagens = [&] { comTudoEnviado += ui.ProgressoPosicao == static_cast<int64_t>(bytes.size()); };
+
+    EnviarFTP(job, grupos);
+
+    EXPECT_EQ(job.FErro, "");
+    EXPECT_EQ(LerArquivoTeste(servidor.Raiz() + "lento.7z"), bytes);
+    // The last bytes went out before the confirmation came: the window kept handling its messages meanwhile.
+    EXPECT_GE(comTudoEnviado, 2);
 }

@@ -1,4 +1,5 @@
 #include "common/EErro.h"
+#include "resgard/transfer/MensagemEmail.h"
 #include "resgard/transfer/nUtilEnviarEmailDireto.h"
 #include "testsupport/PastaTemporaria.h"
 #include "testsupport/PortaTeste.h"
@@ -31,6 +32,12 @@ protected:
 };
 
 } // namespace
+
+TEST(NomeAsciiAnexo, AcentosRetiradosEOResto) {
+    EXPECT_EQ(NomeAsciiAnexo("Relatório Ação ÇÃO.7z"), "Relatorio Acao CAO.7z");
+    EXPECT_EQ(NomeAsciiAnexo("Straße æ Ñ ÿ 1ª nº"), "Strasse ae N y 1a no");
+    EXPECT_EQ(NomeAsciiAnexo("€ ж 日\x01"), "_ _ __");
+}
 
 TEST(DividirArquivo, PartesDoTamanhoPedido) {
     struct Caso {

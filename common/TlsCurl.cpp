@@ -1,0 +1,56 @@
+#include "common/TlsCurl.h"
+
+#include "common/EErro.h"
+#include "common/nConfiguracaoLocal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+void Conferir(CURLcode _ACodigo) {
+    if (_ACodigo != CURLE_OK)
+        throw EErro(curl_easy_strerror(_ACodigo));
+}
+
+// The whole file, or nothing when it cannot be read.
+bool LerArquivo(const std::string& _ACaminho, std::string& _AConteudo) {
+    std::ifstream arquivo(_ACaminho, std::ios::binary);
+    if (!arquivo)
+        return false;
+    std::ostringstream texto;
+    texto << arquivo.rdbuf();
+    _AConteudo = texto.str();
+    return !arquivo.bad();
+}
+
+// The certificates of the company's authority, with the system's bundle in front: libcurl takes a given
+// set of certificates in place of its default bundle, not besides it.
+std::string CertificadosConfiaveis(CURL* _AHandle, const std::string& _AArquivoCA) {
+    std::string proprios;
+    if (!LerArquivo(_AArquivoCA, proprios))
+        throw EErro("Não foi possível ler o arquivo de certificados \"" + _AArquivoCA +
+                    "\" (ArquivoCA): " + std::strerror(errno));
+    if (proprios.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+        throw EErro("O arquivo de certificados \"" + _AArquivoCA + "\" (ArquivoCA) não contém certificados PEM.");
+    std::string sistema;
+    char* pacote = nullptr;
+    if (curl_easy_getinfo(_AHandle, CURLINFO_CAINFO, &pacote) == CURLE_OK && pacote != nullptr)
+        LerArquivo(pacote, sistema); // without a readable bundle the system's certificate folder still counts
+    return sistema + "\n" + proprios;
+}
+
+} // namespace
+
+void ConfigurarTlsCurl(CURL* _AHandle) {
+    Conferir(curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYPEER, 1L));
+    Conferir(curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYHOST, 2L));
+    const std::string arquivo = ArquivoCA();
+    if (arquivo.empty())
+        return;
+    const std::string certificados = CertificadosConfiaveis(_AHandle, arquivo);
+    curl_blob blob{const_cast<char*>(certificados.data()), certificados.size(), CURL_BLOB_COPY};
+    Conferir(curl_easy_setopt(_AHandle, CURLOPT_CAINFO_BLOB, &blob));
+}
