@@ -2,6 +2,7 @@
 
 #include "resgard/core/Resgard_U.h"
 #include "resgard/gui/MedidasJanela.h"
+#include "resgard/gui/TRolagemLinhas.h"
 #include "resgard/gui/TextoQt.h"
 
 #include <QCheckBox>
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int cLarguraCliente = 777;
-constexpr int cAlturaCliente = 639;
 // The bands' heights from top to bottom; the sources band takes what the others leave.
 constexpr int cBandaFontes = 2;
 constexpr std::array<int, 7> cAlturas = {73, 72, 0, 98, 83, 95, 57};
@@ -94,22 +93,27 @@ QWidget* BandaMemo(const char* _ANome, const char* _ANomeRotulo, const TControle
     return banda;
 }
 
+// The caption and the two buttons above the rows. With the design's font two rows show whole in the band's
+// 73 pixels: no margin below, and rows stacked without gaps, as the frames of the rows were.
 QWidget* BandaBases(TControlesJanela& _AControles) {
     auto* banda = NovaBanda("PanelFirebird");
     auto* grade = Compacto(new QGridLayout(banda));
+    grade->setContentsMargins(4, 2, 4, 0);
+    grade->setVerticalSpacing(2);
     _AControles.ButtonAdd = Botao(*banda, "ButtonAdd", "Ad&icionar");
     _AControles.ButtonDel = Botao(*banda, "ButtonDel", "Deleta&r");
-    auto* scroll = new QScrollArea(banda);
+    auto* scroll = new TRolagemLinhas(banda);
     scroll->setObjectName("ScrollBoxFb");
-    scroll->setWidgetResizable(true);
-    scroll->setMinimumHeight(AlturaCampo(*scroll) + 2 * scroll->frameWidth());
+    scroll->DefinirAlturaLinha(AlturaCampo(*scroll));
+    scroll->setMinimumHeight(scroll->AlturaLinha() + 2 * scroll->frameWidth());
     auto* linhas = new QWidget;
     linhas->setObjectName("LinhasFb");
     _AControles.LinhasFb = new QVBoxLayout(linhas);
     _AControles.LinhasFb->setContentsMargins(0, 0, 0, 0);
-    _AControles.LinhasFb->setSpacing(2);
+    _AControles.LinhasFb->setSpacing(0);
     _AControles.LinhasFb->addStretch(1);
     scroll->setWidget(linhas);
+    _AControles.ScrollBoxFb = scroll;
     _AControles.LabelFirebird =
         Rotulo(*banda, "LabelFirebird", "Arquivos &Firebird para Backup (gbak.exe deve estar no Pasta do programa)",
                _AControles.ButtonAdd);
@@ -151,8 +155,8 @@ void LinhaCampo(QWidget& _APai, QGridLayout& _AGrade, int _ALinha, int _AColuna,
 
 QGridLayout* GradePagina(QWidget& _APagina) {
     auto* grade = new QGridLayout(&_APagina);
-    grade->setContentsMargins(4, 2, 4, 2);
-    grade->setHorizontalSpacing(6);
+    grade->setContentsMargins(2, 2, 2, 2);
+    grade->setHorizontalSpacing(4);
     grade->setVerticalSpacing(2);
     grade->setColumnStretch(1, 1);
     grade->setColumnStretch(3, 1);
@@ -193,6 +197,9 @@ public:
                     const QWidget* _AWidget = nullptr) const override {
         if (_AMedida == PM_TabBarTabHSpace)
             return 10;
+        // The bar's thickness: the caption's height and a little, the width a small screen can spare.
+        if (_AMedida == PM_TabBarTabVSpace)
+            return 4;
         return QProxyStyle::pixelMetric(_AMedida, _AOpcao, _AWidget);
     }
 };
@@ -202,6 +209,10 @@ QTabWidget* AbasEsquerda(QWidget& _APai) {
     abas->setTabPosition(QTabWidget::West);
     // Scroll buttons would ask for more height than the two tabs themselves.
     abas->setUsesScrollButtons(false);
+    // One stop of the tab key, the row of tabs: the tab control itself only passes the focus on to it (the
+    // policy set on it reaches its row of tabs, which gets its own back).
+    abas->setFocusPolicy(Qt::NoFocus);
+    abas->tabBar()->setFocusPolicy(Qt::TabFocus);
     auto* estilo = new TEstiloAbas;
     estilo->setParent(abas);
     abas->tabBar()->setStyle(estilo);
@@ -260,7 +271,12 @@ QWidget* BandaExecucao(TControlesJanela& _AControles) {
 
 TControlesJanela MontarJanela(QWidget& _AJanela, const TnfrmBackup& _AJob) {
     TControlesJanela controles;
-    controles.Bandas = new QSplitter(Qt::Vertical, &_AJanela);
+    controles.Rolagem = new QScrollArea(&_AJanela);
+    controles.Rolagem->setObjectName("RolagemJanela");
+    controles.Rolagem->setFrameShape(QFrame::NoFrame);
+    controles.Rolagem->setWidgetResizable(true);
+    controles.Rolagem->setFocusPolicy(Qt::NoFocus);
+    controles.Bandas = new QSplitter(Qt::Vertical);
     controles.Bandas->setObjectName("Bandas");
     controles.Bandas->setChildrenCollapsible(false);
     controles.Bandas->setHandleWidth(cLarguraDivisor);
@@ -282,9 +298,47 @@ TControlesJanela MontarJanela(QWidget& _AJanela, const TnfrmBackup& _AJob) {
     }
     controles.Bandas->setSizes(alturas);
 
+    controles.Rolagem->setWidget(controles.Bandas);
     auto* layout = new QVBoxLayout(&_AJanela);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(controles.Bandas);
+    layout->addWidget(controles.Rolagem);
     _AJanela.resize(cLarguraCliente, cAlturaCliente);
     return controles;
+}
+
+QList<QWidget*> OrdemLeitura(const QWidget& _AJanela, const TControlesJanela& _AControles) {
+    static constexpr const char* cAntesDasLinhas[] = {"ButtonAdd", "ButtonDel"};
+    static constexpr const char* cCamposLinha[] = {"EditServidor", "EditPorta", "EditBase", "EditUser", "EditSenha"};
+    static constexpr const char* cDepoisDasLinhas[] = {"MemoLinhaComando",      "MemoBackup",
+                                                       "MemoExclusao",          "EditDestino",
+                                                       "ButtonProcurarDestino", "EditMascara",
+                                                       "CheckBoxDelLocal",      "EditSenhaZip",
+                                                       "CheckBoxUsar7Zip",      "CheckBoxHibernar",
+                                                       "CheckBoxRestore",       "ButtonAgendar",
+                                                       "PageControl1",          "CheckBoxCopiarServidor",
+                                                       "CheckBoxModoPassivo",   "EditHost",
+                                                       "EditDiretorio",         "EditUsuario",
+                                                       "EditSenhaServidor",     "CheckBoxEnviarEmail",
+                                                       "EditDivdirAnexo",       "EditEmailHost",
+                                                       "EditEmailUsuario",      "EditEmails",
+                                                       "EditEmailSenha",        "ButtonIniciarResgard",
+                                                       "ButtonCancelarResgard"};
+    QList<QWidget*> ordem;
+    auto acrescentar = [&](const QWidget& _ADono, const char* _ANome) {
+        QWidget* widget = _ADono.findChild<QWidget*>(_ANome);
+        // The tab control's stop is its row of tabs.
+        if (auto* abas = qobject_cast<QTabWidget*>(widget))
+            widget = abas->tabBar();
+        if (widget != nullptr)
+            ordem.append(widget);
+    };
+    for (const char* nome : cAntesDasLinhas)
+        acrescentar(_AJanela, nome);
+    for (int i = 0; i < _AControles.LinhasFb->count(); ++i)
+        if (const QWidget* linha = _AControles.LinhasFb->itemAt(i)->widget())
+            for (const char* nome : cCamposLinha)
+                acrescentar(*linha, nome);
+    for (const char* nome : cDepoisDasLinhas)
+        acrescentar(_AJanela, nome);
+    return ordem;
 }

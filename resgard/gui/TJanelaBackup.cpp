@@ -1,8 +1,10 @@
 #include "resgard/gui/TJanelaBackup.h"
 
 #include "resgard/core/ProcurarDestino.h"
+#include "resgard/gui/AjusteTela.h"
 #include "resgard/gui/TLigacaoControles.h"
 #include "resgard/gui/TLinhaFbBase.h"
+#include "resgard/gui/TRolagemLinhas.h"
 #include "resgard/gui/TextoQt.h"
 #include "resgard/run/Execucao.h"
 #include "resgard/run/Inicializacao.h"
@@ -15,9 +17,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
+#include <QScrollArea>
+#include <QShortcutEvent>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -40,8 +42,7 @@ TJanelaBackup::TJanelaBackup(TOpcoesJanela _AOpcoes) : FOpcoes(std::move(_AOpcoe
     // Key preview: F1 reaches the window whichever of its controls has the focus.
     qApp->installEventFilter(this);
     FExibidorAnterior = DefinirExibidorMensagem([this](const std::string& _ATexto) { MostrarMensagem(_ATexto); });
-    if (const QScreen* tela = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), tela->availableGeometry()));
+    AjustarATela(*this, QSize(cLarguraCliente, cAlturaCliente), TamanhoMinimo());
     FControles.MemoBackup->setFocus();
     FormCreate(FJob, FOpcoes.CaminhoPrograma);
 }
@@ -81,6 +82,10 @@ void TJanelaBackup::showEvent(QShowEvent* _AEvento) {
         windowHandle()->installEventFilter(this);
 }
 
+QSize TJanelaBackup::TamanhoMinimo() const {
+    return FControles.Bandas->minimumSizeHint();
+}
+
 bool TJanelaBackup::eventFilter(QObject* _AObjeto, QEvent* _AEvento) {
     if (_AEvento->type() == QEvent::Expose && _AObjeto == windowHandle() && !FInicioAgendado &&
         windowHandle()->isExposed()) {
@@ -88,7 +93,10 @@ bool TJanelaBackup::eventFilter(QObject* _AObjeto, QEvent* _AEvento) {
         // start, however often the window is activated or exposed again.
         FInicioAgendado = true;
         windowHandle()->removeEventFilter(this);
+        ConferirMolduraNaTela(*this, QSize(cLarguraCliente, cAlturaCliente), TamanhoMinimo());
         QTimer::singleShot(0, this, &TJanelaBackup::FormActivate);
+    } else if (AtalhoIniciar(_AObjeto, _AEvento)) {
+        return true;
     } else if (_AEvento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(_AEvento)->key() == Qt::Key_F1) {
         const auto* widget = qobject_cast<QWidget*>(_AObjeto);
         if (widget != nullptr && widget->window() == this) {
@@ -97,6 +105,21 @@ bool TJanelaBackup::eventFilter(QObject* _AObjeto, QEvent* _AEvento) {
         }
     }
     return QWidget::eventFilter(_AObjeto, _AEvento);
+}
+
+bool TJanelaBackup::AtalhoIniciar(QObject* _AObjeto, QEvent* _AEvento) {
+    if (_AEvento->type() != QEvent::Shortcut ||
+        (_AObjeto != FControles.ButtonIniciarResgard && _AObjeto != FControles.ButtonAdd))
+        return false;
+    const auto* atalho = static_cast<QShortcutEvent*>(_AEvento);
+    // Qt moves the focus between buttons that share their letter; the letter's first owner acts instead.
+    if (!atalho->isAmbiguous() || atalho->key() != QKeySequence(Qt::ALT | Qt::Key_I))
+        return false;
+    QPushButton* botao =
+        LinhaDoWidget(QApplication::focusWidget()) != nullptr ? FControles.ButtonAdd : FControles.ButtonIniciarResgard;
+    if (botao->isEnabled() && botao->isVisible())
+        botao->animateClick();
+    return true;
 }
 
 void TJanelaBackup::FormActivate() {
@@ -147,11 +170,27 @@ void TJanelaBackup::AoMudarFoco(QWidget* _ANovo) {
     if (_ANovo == nullptr || _ANovo == FControles.ButtonDel)
         return;
     FLinhaFocada = LinhaDoWidget(_ANovo);
+    FCampoFocado = FLinhaFocada ? _ANovo->objectName() : QString();
 }
 
+// The focus goes to the same field of the row that takes the deleted one's place, else of the row above,
+// else to "Ad&icionar".
 void TJanelaBackup::ButtonDelClick() {
     TfraFbBase* entrada = FLinhaFocada ? &FLinhaFocada->Entrada() : nullptr;
+    const auto posicao = std::find(FLinhas.begin(), FLinhas.end(), FLinhaFocada.data());
+    const size_t indice = static_cast<size_t>(posicao - FLinhas.begin());
+    const QString campo = FCampoFocado;
+    const size_t antes = FLinhas.size();
     Tratar([this, entrada] { FJob.ButtonDelClick(entrada); });
+    if (entrada == nullptr || FLinhas.size() == antes)
+        return;
+    if (FLinhas.empty()) {
+        FControles.ButtonAdd->setFocus();
+        return;
+    }
+    TLinhaFbBase* linha = FLinhas[std::min(indice, FLinhas.size() - 1)];
+    QWidget* alvo = linha->findChild<QWidget*>(campo);
+    (alvo != nullptr ? alvo : linha->findChild<QWidget*>("EditServidor"))->setFocus();
 }
 
 TLinhaFbBase* TJanelaBackup::LinhaDaEntrada(const TfraFbBase& _AEntrada) const {
@@ -183,6 +222,14 @@ void TJanelaBackup::SincronizarLinhas() {
     }
     FControles.LabelFirebird->setBuddy(FLinhas.empty() ? static_cast<QWidget*>(FControles.ButtonAdd)
                                                        : FLinhas.front()->findChild<QWidget*>("EditServidor"));
+    OrdenarTabulacao();
+}
+
+// New rows join the end of the focus chain: the whole chain is laid in reading order again.
+void TJanelaBackup::OrdenarTabulacao() {
+    const QList<QWidget*> ordem = OrdemLeitura(*this, FControles);
+    for (qsizetype i = 1; i < ordem.size(); ++i)
+        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
 }
 
 void TJanelaBackup::ControleMudou(TControle& _AControle) {

@@ -81,6 +81,11 @@ private:
     void ButtonDelClick();
     void AoMudarFoco(QWidget* _ANovo);
     void SincronizarLinhas();
+    void OrdenarTabulacao();
+    // "&Iniciar" and "Ad&icionar" share Alt+I: it adds a row from within the rows and starts the run elsewhere.
+    bool AtalhoIniciar(QObject* _AObjeto, QEvent* _AEvento);
+    // The size the window wants and the least its bands need.
+    QSize TamanhoMinimo() const;
     TLinhaFbBase* LinhaDaEntrada(const TfraFbBase& _AEntrada) const;
 
     void ControleMudou(TControle& _AControle) override;
@@ -93,8 +98,9 @@ private:
     TControlesJanela FControles;
     TLigacaoControles* FLigacao = nullptr;
     std::vector<TLinhaFbBase*> FLinhas;
-    // The row that held the focus before the focus went to "Deleta&r".
+    // The row, and its field, that held the focus before the focus went to "Deleta&r".
     QPointer<TLinhaFbBase> FLinhaFocada;
+    QString FCampoFocado;
     TExibidorMensagem FExibidorAnterior;
     bool FInicioAgendado = false;
     bool FExecutando = false;

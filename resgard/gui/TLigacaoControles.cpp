@@ -128,8 +128,11 @@ void TLigacaoControles::MostrarValor(const TControle& _AControle, QWidget& _AWid
     case TTipoControle::TextoMascarado: {
         auto& campo = static_cast<QLineEdit&>(_AWidget);
         const QString valor = ParaQString(static_cast<const TControleTexto&>(_AControle).Texto());
-        if (campo.text() != valor)
+        if (campo.text() != valor) {
             campo.setText(valor);
+            // A text longer than the field shows its start (two servers differ there, not at the end).
+            campo.setCursorPosition(0);
+        }
         break;
     }
     case TTipoControle::Linhas: {

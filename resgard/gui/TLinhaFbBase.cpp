@@ -11,6 +11,9 @@ namespace {
 
 enum class TLargura { Fixa, Estica };
 
+// On a narrow screen the database field gives up width down to this, so the row still fits.
+constexpr int cLarguraMinimaBase = 120;
+
 void Campo(QWidget& linha, QHBoxLayout& layout, const TControleTexto& controle, int largura, TLargura modo) {
     auto* campo = new QLineEdit(&linha);
     campo->setObjectName(ParaQString(controle.Nome()));
@@ -20,7 +23,7 @@ void Campo(QWidget& linha, QHBoxLayout& layout, const TControleTexto& controle, 
         campo->setFixedWidth(largura);
         layout.addWidget(campo);
     } else {
-        campo->setMinimumWidth(largura);
+        campo->setMinimumWidth(cLarguraMinimaBase);
         layout.addWidget(campo, 1);
     }
 }
@@ -31,7 +34,7 @@ TLinhaFbBase::TLinhaFbBase(TfraFbBase& _AEntrada, const TLigacaoControles::TTrat
     : QFrame(_APai), FEntrada(_AEntrada) {
     setObjectName(ParaQString(_AEntrada.NomeComponente()));
     // Fields of 81, 65, 305, 73 and 49 pixels with their gaps fill the row's 605; only the database
-    // field grows with the row, so user and password stay at its right edge.
+    // field grows and shrinks with the row, so user and password stay at its right edge.
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -40,7 +43,6 @@ TLinhaFbBase::TLinhaFbBase(TfraFbBase& _AEntrada, const TLigacaoControles::TTrat
     Campo(*this, *layout, _AEntrada.EditBase, 305, TLargura::Estica);
     Campo(*this, *layout, _AEntrada.EditUser, 73, TLargura::Fixa);
     Campo(*this, *layout, _AEntrada.EditSenha, 49, TLargura::Fixa);
-    setMinimumWidth(cLargura);
     FLigacao = new TLigacaoControles(_AEntrada, *this, _ATratar);
 }
 

@@ -17,9 +17,6 @@ public:
     // A field of the entry changed: show it.
     void Mostrar(const TControle& _ACampo) { FLigacao->Mostrar(_ACampo); }
 
-    // The row's width; its database field takes what the row has beyond it.
-    static constexpr int cLargura = 605;
-
 private:
     TfraFbBase& FEntrada;
     TLigacaoControles* FLigacao = nullptr;

@@ -46,6 +46,7 @@ private:
     void Alterar(TJanelaTeste& _AJanela) {
         QVERIFY(MostrarEIniciar(_AJanela));
         QVERIFY(!_AJanela.Job().FChanged);
+        QTest::keyClick(Achar<QLineEdit>(_AJanela, "EditMascara"), Qt::Key_End);
         QTest::keyClicks(Achar<QLineEdit>(_AJanela, "EditMascara"), "x");
         QVERIFY(_AJanela.Job().FChanged);
     }
@@ -112,6 +113,7 @@ private slots:
         TJanelaTeste janela(OpcoesTeste(FPasta, {job}, FEnergia));
         QVERIFY(MostrarEIniciar(janela));
         const size_t errosDoInicio = janela.Erros.size();
+        QTest::keyClick(Achar<QLineEdit>(janela, "EditMascara"), Qt::Key_End);
         QTest::keyClicks(Achar<QLineEdit>(janela, "EditMascara"), "x");
         janela.Respostas = {TResposta::Sim, TResposta::Sim};
         QVERIFY(!janela.close());
