@@ -19,8 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
-#include <numeric>
 
 namespace {
 
@@ -288,15 +288,10 @@ TControlesJanela MontarJanela(QWidget& _AJanela, const TnfrmBackup& _AJob) {
     controles.Bandas->addWidget(BandaOpcoes(_AJob, controles));
     controles.Bandas->addWidget(BandaExecucao(controles));
 
-    QList<int> alturas;
-    const int fixas = std::accumulate(cAlturas.begin(), cAlturas.end(), 0);
-    for (size_t i = 0; i < cAlturas.size(); ++i) {
-        const bool fontes = static_cast<int>(i) == cBandaFontes;
-        alturas.append(fontes ? cAlturaCliente - fixas - cLarguraDivisor * (static_cast<int>(cAlturas.size()) - 1)
-                              : cAlturas[i]);
-        controles.Bandas->setStretchFactor(static_cast<int>(i), fontes ? 1 : 0);
-    }
-    controles.Bandas->setSizes(alturas);
+    for (int i = 0; i < controles.Bandas->count(); ++i)
+        controles.Bandas->setStretchFactor(i, i == cBandaFontes ? 1 : 0);
+    controles.Bandas->resize(cLarguraCliente, cAlturaCliente);
+    DistribuirAlturas(*controles.Bandas);
 
     controles.Rolagem->setWidget(controles.Bandas);
     auto* layout = new QVBoxLayout(&_AJanela);
@@ -304,6 +299,30 @@ TControlesJanela MontarJanela(QWidget& _AJanela, const TnfrmBackup& _AJob) {
     layout->addWidget(controles.Rolagem);
     _AJanela.resize(cLarguraCliente, cAlturaCliente);
     return controles;
+}
+
+void DistribuirAlturas(QSplitter& _ABandas) {
+    const int quantas = _ABandas.count();
+    QList<int> alturas, minimas;
+    int fixas = 0, folga = 0;
+    for (int i = 0; i < quantas; ++i) {
+        minimas.append(_ABandas.widget(i)->minimumSizeHint().height());
+        alturas.append(i == cBandaFontes ? 0 : std::max(cAlturas[static_cast<size_t>(i)], minimas[i]));
+        fixas += alturas[i];
+        folga += alturas[i] - (i == cBandaFontes ? 0 : minimas[i]);
+    }
+    const int altura = _ABandas.height() - _ABandas.handleWidth() * (quantas - 1);
+    // What the sources lack is taken from the other bands, each as much as it has above its minimum.
+    const int falta = minimas[cBandaFontes] - (altura - fixas);
+    if (falta > 0 && folga > 0)
+        for (int i = 0; i < quantas; ++i)
+            if (i != cBandaFontes) {
+                const int corte = (alturas[i] - minimas[i]) * std::min(falta, folga) / folga;
+                alturas[i] -= corte;
+                fixas -= corte;
+            }
+    alturas[cBandaFontes] = std::max(altura - fixas, minimas[cBandaFontes]);
+    _ABandas.setSizes(alturas);
 }
 
 QList<QWidget*> OrdemLeitura(const QWidget& _AJanela, const TControlesJanela& _AControles) {

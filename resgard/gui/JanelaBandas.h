@@ -43,6 +43,10 @@ inline constexpr int cAlturaCliente = 639;
 // Builds the bands into the window, at their heights in a client area of 777 x 639.
 TControlesJanela MontarJanela(QWidget& _AJanela, const TnfrmBackup& _AJob);
 
+// The bands at their designed heights, the sources taking the rest; where the window is lower than that, the
+// other bands give up height too, each in proportion to what it has above its minimum.
+void DistribuirAlturas(QSplitter& _ABandas);
+
 // The widgets that take the focus, in reading order, for the tab key: top to bottom, and in a band left to
 // right, the database rows at their place.
 QList<QWidget*> OrdemLeitura(const QWidget& _AJanela, const TControlesJanela& _AControles);

@@ -77,6 +77,9 @@ void TJanelaBackup::LigarBotoes() {
 
 void TJanelaBackup::showEvent(QShowEvent* _AEvento) {
     QWidget::showEvent(_AEvento);
+    // The window has its size on the screen now: the bands share its height.
+    if (!FInicioAgendado)
+        DistribuirAlturas(*FControles.Bandas);
     // The start-up waits until the window is on the screen and painted (see eventFilter).
     if (!FInicioAgendado && windowHandle() != nullptr)
         windowHandle()->installEventFilter(this);
