@@ -12,7 +12,7 @@ TServidorFtp::TServidorFtp(TOpcoesServidorFtp _AOpcoes) : FOpcoes(std::move(_AOp
                               {"senha", FOpcoes.Senha},
                               {"derrubar_apos", FOpcoes.DerrubarApos},
                               {"negar_apos_queda", FOpcoes.NegarLoginAposQueda},
-                              {"negar_apagar", FOpcoes.NegarApagar},
+                              {"permissoes", FOpcoes.Permissoes},
                               {"atraso_confirmacao", FOpcoes.AtrasoConfirmacao}}
             .dump();
     });

@@ -18,8 +18,9 @@ struct TOpcoesServidorFtp {
     int64_t DerrubarApos = 0;
     // After that loss, every login is refused.
     bool NegarLoginAposQueda = false;
-    // The user may not delete files.
-    bool NegarApagar = false;
+    // The user's rights in pyftpdlib's letters (all of them by default; without "d" no delete, without "w" no
+    // upload).
+    std::string Permissoes = "elradfmwMT";
     // Seconds the server waits before it confirms a finished upload.
     double AtrasoConfirmacao = 0;
 };

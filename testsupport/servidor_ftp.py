@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 # The tests' FTP server: one user with full rights on one folder, on 127.0.0.1.
 # usage: servidor_ftp.py CONFIG
-# CONFIG is a JSON file {porta, raiz, usuario, senha, derrubar_apos, negar_apos_queda, negar_apagar,
+# CONFIG is a JSON file {porta, raiz, usuario, senha, permissoes, derrubar_apos, negar_apos_queda,
 # atraso_confirmacao}; it is deleted once read, so that the password lives in no file and in no process listing.
-# derrubar_apos > 0: the first upload loses its data connection (a reset) after that many bytes; with
-# negar_apos_queda the server then refuses every login. negar_apagar: the user may not delete files.
+# permissoes: the user's rights (pyftpdlib's letters). derrubar_apos > 0: the first upload loses its data
+# connection (a reset) after that many bytes; with negar_apos_queda the server then refuses every login.
 # atraso_confirmacao: seconds the server waits before it confirms a finished transfer ("226").
 import json, logging, os, socket, struct, sys
 
@@ -18,8 +18,7 @@ os.remove(sys.argv[1])
 
 logging.basicConfig(level=logging.INFO, stream=sys.stderr, format="%(message)s")
 autorizador = DummyAuthorizer()
-autorizador.add_user(config["usuario"], config["senha"], config["raiz"],
-                     perm="elrafmwMT" if config.get("negar_apagar") else "elradfmwMT")
+autorizador.add_user(config["usuario"], config["senha"], config["raiz"], perm=config.get("permissoes", "elradfmwMT"))
 derrubadas = {"restantes": 1 if config.get("derrubar_apos", 0) > 0 else 0}
 
 

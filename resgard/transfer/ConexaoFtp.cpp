@@ -156,7 +156,7 @@ void TConexaoFtp::Enviar(const std::string& _AArquivoLocal, const std::string& _
     try {
         Executar(FPasta + FSessao->Escapar(_ANome));
     } catch (...) {
-        FEnvioIniciado = FSessao->ComandoEnviado("STOR");
+        FEnvioIniciado = FSessao->ComandoIniciado("STOR");
         throw;
     }
 }

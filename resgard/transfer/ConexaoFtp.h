@@ -42,7 +42,7 @@ public:
     // (waiting for the server's confirmation); an error it raises ends the upload and passes through.
     void Enviar(const std::string& _AArquivoLocal, const std::string& _ANome, const TInicioEnvio& _AInicio,
                 const TProgressoEnvio& _AProgresso);
-    // Whether the last Enviar reached the server's store command, so that a part of the file may lie there.
+    // Whether in the last Enviar the server began to store the file, so that a part of it may lie there.
     bool EnvioIniciado() const { return FEnvioIniciado; }
     // Deletes the file _ANome of the current folder on the server.
     void Apagar(const std::string& _ANome);

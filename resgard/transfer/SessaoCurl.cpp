@@ -105,8 +105,9 @@ void TSessaoCurl::Executar() {
     FUltimaResposta.clear();
     FEnderecoDaResposta.clear();
     FRespostaParcial.clear();
+    FVerboComando.clear();
     FEnderecoComando.clear();
-    FVerbosEnviados.clear();
+    FVerbosIniciados.clear();
     FDespedida = false;
     FErroCallback = nullptr;
     const CURLcode codigo = curl_easy_perform(FHandle.get());
@@ -125,8 +126,8 @@ std::string TSessaoCurl::Escapar(const std::string& _ATexto) const {
     return resultado;
 }
 
-bool TSessaoCurl::ComandoEnviado(const std::string& _AVerbo) const {
-    return std::find(FVerbosEnviados.begin(), FVerbosEnviados.end(), _AVerbo) != FVerbosEnviados.end();
+bool TSessaoCurl::ComandoIniciado(const std::string& _AVerbo) const {
+    return std::find(FVerbosIniciados.begin(), FVerbosIniciados.end(), _AVerbo) != FVerbosIniciados.end();
 }
 
 // The reply that refused the transfer, when one did (with the address it refused); else libcurl's own text.
@@ -167,10 +168,11 @@ void TSessaoCurl::ObservarComando(std::string _ALinha) {
     const auto observado = std::find_if(std::begin(cVerbosObservados), std::end(cVerbosObservados),
                                         [&](const char* _AVerbo) { return verbo == _AVerbo; });
     if (observado == std::end(cVerbosObservados)) {
+        FVerboComando.clear();
         FEnderecoComando.clear();
         return;
     }
-    FVerbosEnviados.push_back(verbo);
+    FVerboComando = verbo;
     FDespedida = FDespedida || verbo == "QUIT";
     const size_t abre = _ALinha.find('<'), fecha = _ALinha.find('>', abre);
     FEnderecoComando = (verbo == "MAIL" || verbo == "RCPT") && fecha != std::string::npos
@@ -193,4 +195,6 @@ void TSessaoCurl::ObservarResposta(std::string _ALinha) {
     FUltimaResposta = std::move(FRespostaParcial);
     FRespostaParcial.clear();
     FEnderecoDaResposta = FEnderecoComando;
+    if (FUltimaResposta[0] == '1' && !FVerboComando.empty())
+        FVerbosIniciados.push_back(FVerboComando);
 }

@@ -42,8 +42,9 @@ public:
     // One path segment escaped for a URL.
     std::string Escapar(const std::string& _ATexto) const;
 
-    // Whether the last transfer sent the command with this verb ("STOR", ...).
-    bool ComandoEnviado(const std::string& _AVerbo) const;
+    // Whether in the last transfer the server answered the command with this verb ("STOR", ...) with a
+    // preliminary reply: it began what the command asks (for a store, the file on the server).
+    bool ComandoIniciado(const std::string& _AVerbo) const;
 
 private:
     static int Observar(CURL*, curl_infotype _ATipo, char* _ADados, size_t _ATamanho, void* _ASessao);
@@ -57,10 +58,12 @@ private:
     // the address of the MAIL or RCPT command it answered.
     std::string FUltimaResposta;
     std::string FEnderecoDaResposta;
-    // The reply being read and the address of the last MAIL or RCPT command sent.
+    // The reply being read; the verb of the last command sent, when it is one we note, and its address for
+    // MAIL and RCPT.
     std::string FRespostaParcial;
+    std::string FVerboComando;
     std::string FEnderecoComando;
-    std::vector<std::string> FVerbosEnviados;
+    std::vector<std::string> FVerbosIniciados;
     bool FDespedida = false;
     std::exception_ptr FErroCallback;
     // Last, so that it goes first: closing the connection may still write to the fields above.

@@ -275,7 +275,7 @@ TEST_F(EnviarFTPTeste, ServidorInalcancavel) {
 TEST_F(EnviarFTPTeste, ArquivoIncompletoQueOServidorNaoApaga) {
     TOpcoesServidorFtp opcoes;
     opcoes.DerrubarApos = 64 * 1024;
-    opcoes.NegarApagar = true;
+    opcoes.Permissoes = "elrafmwMT"; // no delete
     TServidorFtp servidor(opcoes);
     Apontar(servidor, "sem-apagar");
     Arquivo("primeiro.7z", 16 * 1024 * 1024);
@@ -290,6 +290,23 @@ TEST_F(EnviarFTPTeste, ArquivoIncompletoQueOServidorNaoApaga) {
     EXPECT_EQ(ContarEntradas(job.FErro), 1u) << job.FErro;
     EXPECT_TRUE(std::filesystem::exists(servidor.Raiz() + "sem-apagar/primeiro.7z"));
     EXPECT_EQ(LerArquivoTeste(servidor.Raiz() + "sem-apagar/segundo.7z"), segundo);
+}
+
+TEST_F(EnviarFTPTeste, EnvioRecusadoNaoApagaNada) {
+    TOpcoesServidorFtp opcoes;
+    opcoes.Permissoes = "elradfmMT"; // no upload
+    TServidorFtp servidor(opcoes);
+    Apontar(servidor, "");
+    GravarArquivoTeste(servidor.Raiz() + "antigo.7z", "backup de ontem");
+    Arquivo("antigo.7z", 1000);
+
+    EnviarFTP(job, grupos);
+
+    // The server's refusal alone: nothing of the file reached it, so nothing is deleted there.
+    EXPECT_EQ(job.FErro.rfind("FTP: antigo.7z 550 ", 0), 0u) << job.FErro;
+    EXPECT_EQ(job.FErro.find("arquivo incompleto"), std::string::npos) << job.FErro;
+    EXPECT_EQ(servidor.Log().find("DELE"), std::string::npos) << servidor.Log();
+    EXPECT_EQ(LerArquivoTeste(servidor.Raiz() + "antigo.7z"), "backup de ontem");
 }
 
 TEST_F(EnviarFTPTeste, CancelarDuranteOEnvioApagaOArquivoEEncerraAEtapa) {
