@@ -207,27 +207,12 @@ private slots:
         for (int linha = 0; linha < 3; ++linha)
             for (const char* campo : {"EditServidor", "EditPorta", "EditBase", "EditUser", "EditSenha"})
                 esperada << campo + QString::number(linha);
-        esperada << "MemoLinhaComando"
-                 << "MemoBackup"
-                 << "MemoExclusao"
-                 << "EditDestino"
-                 << "ButtonProcurarDestino"
-                 << "EditMascara"
-                 << "CheckBoxDelLocal"
-                 << "EditSenhaZip"
-                 << "CheckBoxUsar7Zip"
-                 << "CheckBoxHibernar"
-                 << "CheckBoxRestore"
-                 << "PageControl1"
-                 << "CheckBoxEnviarEmail"
-                 << "EditDivdirAnexo"
-                 << "EditEmailHost"
-                 << "EditEmailUsuario"
-                 << "EditEmails"
-                 << "EditEmailSenha"
-                 << "ButtonIniciarResgard"
-                 << "ButtonCancelarResgard"
-                 << "ButtonAdd";
+        esperada += QStringList{
+            "MemoLinhaComando",      "MemoBackup",       "MemoExclusao", "EditDestino",         "ButtonProcurarDestino",
+            "EditMascara",           "CheckBoxDelLocal", "EditSenhaZip", "CheckBoxUsar7Zip",    "CheckBoxHibernar",
+            "CheckBoxRestore",       "ButtonAgendar",    "PageControl1", "CheckBoxEnviarEmail", "EditDivdirAnexo",
+            "EditEmailHost",         "EditEmailUsuario", "EditEmails",   "EditEmailSenha",      "ButtonIniciarResgard",
+            "ButtonCancelarResgard", "ButtonAdd"};
 
         for (const bool paraTras : {false, true}) {
             Achar<QWidget>(janela, "ButtonAdd")->setFocus();

@@ -312,7 +312,7 @@ TEST_F(EnviarFTPTeste, EnvioRecusadoNaoApagaNada) {
 TEST_F(EnviarFTPTeste, CancelarDuranteOEnvioApagaOArquivoEEncerraAEtapa) {
     TServidorFtp& servidor = TServidorFtp::Compartilhado();
     Apontar(servidor, "cancelado");
-    Arquivo("primeiro.7z", 32 * 1024 * 1024);
+    Arquivo("primeiro.7z", 8 * 1024 * 1024);
     Arquivo("segundo.7z", 1000);
     // The user presses "Cancelar" as soon as bytes go out, and answers the question.
     for (const TResposta resposta : {TResposta::Nao, TResposta::Sim}) {
