@@ -113,7 +113,6 @@ QWidget* BandaBases(TControlesJanela& _AControles) {
     _AControles.LinhasFb->setSpacing(0);
     _AControles.LinhasFb->addStretch(1);
     scroll->setWidget(linhas);
-    _AControles.ScrollBoxFb = scroll;
     _AControles.LabelFirebird =
         Rotulo(*banda, "LabelFirebird", "Arquivos &Firebird para Backup (gbak.exe deve estar no Pasta do programa)",
                _AControles.ButtonAdd);

@@ -15,7 +15,6 @@ class QSplitter;
 class QVBoxLayout;
 class QWidget;
 class TnfrmBackup;
-class TRolagemLinhas;
 
 // The widgets the window works with besides the settings.
 struct TControlesJanela {
@@ -23,7 +22,6 @@ struct TControlesJanela {
     QScrollArea* Rolagem = nullptr;
     QSplitter* Bandas = nullptr;
     QLabel* LabelFirebird = nullptr;
-    TRolagemLinhas* ScrollBoxFb = nullptr;
     QVBoxLayout* LinhasFb = nullptr; // the rows of ScrollBoxFb, then a stretch
     QPushButton* ButtonAdd = nullptr;
     QPushButton* ButtonDel = nullptr;

@@ -4,7 +4,6 @@
 #include "resgard/gui/AjusteTela.h"
 #include "resgard/gui/TLigacaoControles.h"
 #include "resgard/gui/TLinhaFbBase.h"
-#include "resgard/gui/TRolagemLinhas.h"
 #include "resgard/gui/TextoQt.h"
 #include "resgard/run/Execucao.h"
 #include "resgard/run/Inicializacao.h"
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcutEvent>
 #include <QSplitter>
 #include <QTimer>
@@ -115,7 +113,7 @@ bool TJanelaBackup::AtalhoIniciar(QObject* _AObjeto, QEvent* _AEvento) {
         (_AObjeto != FControles.ButtonIniciarResgard && _AObjeto != FControles.ButtonAdd))
         return false;
     const auto* atalho = static_cast<QShortcutEvent*>(_AEvento);
-    // Qt moves the focus between buttons that share their letter; the letter's first owner acts instead.
+    // Qt would only move the focus between the two buttons that share the letter: one of them acts instead.
     if (!atalho->isAmbiguous() || atalho->key() != QKeySequence(Qt::ALT | Qt::Key_I))
         return false;
     QPushButton* botao =
