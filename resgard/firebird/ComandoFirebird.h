@@ -3,7 +3,7 @@
 // Statements with "?" parameters through the Firebird client, each in a transaction of its own that is
 // committed right after it (what a connection with automatic commit does).
 
-#include "resgard/firebird/ClienteFirebird.h"
+#include "common/firebird/ClienteFirebird.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "resgard/firebird/ClienteFirebird.h"
+#include "common/firebird/ClienteFirebird.h"
 
 #include "common/Texto.h"
 
