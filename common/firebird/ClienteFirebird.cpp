@@ -49,6 +49,9 @@ void DescartarFb(IStatement* _AInterface) {
 void DescartarFb(IBlob* _AInterface) {
     FecharOuLiberar(_AInterface, [](IBlob* b, CheckStatusWrapper* s) { b->cancel(s); });
 }
+void DescartarFb(IResultSet* _AInterface) {
+    FecharOuLiberar(_AInterface, [](IResultSet* r, CheckStatusWrapper* s) { r->close(s); });
+}
 void DescartarFb(IProvider* _AInterface) {
     _AInterface->release();
 }

@@ -33,6 +33,7 @@ void DescartarFb(Firebird::IAttachment* _AInterface);
 void DescartarFb(Firebird::ITransaction* _AInterface);
 void DescartarFb(Firebird::IStatement* _AInterface);
 void DescartarFb(Firebird::IBlob* _AInterface);
+void DescartarFb(Firebird::IResultSet* _AInterface);
 void DescartarFb(Firebird::IProvider* _AInterface);
 void DescartarFb(Firebird::IMessageMetadata* _AInterface);
 void DescartarFb(Firebird::IMetadataBuilder* _AInterface);

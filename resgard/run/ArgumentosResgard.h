@@ -3,6 +3,8 @@
 // The words of the command line: argument 1 is the job file; "auto" in argument 1 or 2 starts an unattended
 // run; "restore" in argument 2 or 3 turns the restore option on for that run.
 
+#include "common/PalavraAutomatica.h"
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,4 @@ private:
     std::vector<std::string> FArgumentos;
 };
 
-// The argument's file name without its extension, then its last _AQuantidade characters.
-std::string ReduzirArgumento(const std::string& _AArgumento, size_t _AQuantidade);
-bool EhPalavraAutomatica(const std::string& _AArgumento);
 bool EhPalavraRestauracao(const std::string& _AArgumento);
