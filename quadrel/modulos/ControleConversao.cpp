@@ -30,11 +30,20 @@ std::string LinhaErroConversao(int _ATipo, const std::string& _AMensagem, bool _
     std::string linha = std::to_string(_ATipo) + (_AAbortar ? "\t1\t" : "\t0\t");
     for (const char c : _AMensagem) {
         switch (c) {
-        case '\\': linha += "\\\\"; break;
-        case '\t': linha += "\\t"; break;
-        case '\r': linha += "\\r"; break;
-        case '\n': linha += "\\n"; break;
-        default: linha += c;
+        case '\\':
+            linha += "\\\\";
+            break;
+        case '\t':
+            linha += "\\t";
+            break;
+        case '\r':
+            linha += "\\r";
+            break;
+        case '\n':
+            linha += "\\n";
+            break;
+        default:
+            linha += c;
         }
     }
     return linha;

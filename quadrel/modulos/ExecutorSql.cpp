@@ -63,7 +63,8 @@ TResultadoSql TExecutorSql::ExecutarPreparado(const std::string& _ASql) {
         FConexao->prepare(st, transacao, 0, _ASql.c_str(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA));
     IStatement* comando = FComando->Get();
     if (TFb<IMessageMetadata>(comando->getInputMetadata(st))->getCount(st) > 0)
-        throw EErro("O comando tem parâmetros (?), que o executor não preenche: escreva os valores no próprio comando.");
+        throw EErro(
+            "O comando tem parâmetros (?), que o executor não preenche: escreva os valores no próprio comando.");
     const unsigned tipo = comando->getType(st);
     switch (tipo) {
     case isc_info_sql_stmt_select:
@@ -87,8 +88,8 @@ TResultadoSql TExecutorSql::ExecutarPreparado(const std::string& _ASql) {
     comando->execute(st, transacao, nullptr, nullptr, nullptr, nullptr);
     FUsada = FAlteracoes = true;
     TResultadoSql resultado;
-    const bool alteracao = tipo == isc_info_sql_stmt_insert || tipo == isc_info_sql_stmt_update ||
-                           tipo == isc_info_sql_stmt_delete;
+    const bool alteracao =
+        tipo == isc_info_sql_stmt_insert || tipo == isc_info_sql_stmt_update || tipo == isc_info_sql_stmt_delete;
     resultado.Tipo = alteracao ? TResultadoSql::TTipo::Alteracao : TResultadoSql::TTipo::Comando;
     resultado.LinhasAfetadas = comando->getAffectedRecords(st);
     FComando.reset();

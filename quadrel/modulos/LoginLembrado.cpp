@@ -39,7 +39,8 @@ void TLoginLembrado::Gravar(const TDadosLogin& _ADados) const {
     try {
         CriarPastas(PastaDoCaminho(FArquivo));
         // A new file starts with a UTF-8 mark, so that any path is kept as typed.
-        TArquivoIni ini = ArquivoExiste(FArquivo) ? TArquivoIni::Carregar(FArquivo) : TArquivoIni::DeBytes("\xEF\xBB\xBF");
+        TArquivoIni ini =
+            ArquivoExiste(FArquivo) ? TArquivoIni::Carregar(FArquivo) : TArquivoIni::DeBytes("\xEF\xBB\xBF");
         ini.Escrever(cSecao, "Servidor", _ADados.Servidor);
         ini.Escrever(cSecao, "Porta", _ADados.Porta);
         ini.Escrever(cSecao, "Base", _ADados.Base);

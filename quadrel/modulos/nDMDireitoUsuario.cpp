@@ -11,8 +11,7 @@ const char* const cSqlCodigo = "select CODIGOUSUARIO from USUARIOLOGIN where upp
 const char* const cSqlAdministrador =
     "select count(*) from USUARIOGRUPOUSU U join GRUPOUSUARIO G on G.CODIGOGRUPOUSUARIO = U.CODIGOGRUPOUSUARIO "
     "where G.DESCRGRUPOUSUARIO = 'Administrador' and U.CODIGOUSUARIO = ?";
-const char* const cSqlDireito =
-    "select NIVELDIREITO from DIREITOUSUARIO where CODIGOUSUARIO = ? and CHAVEDIREITO = ?";
+const char* const cSqlDireito = "select NIVELDIREITO from DIREITOUSUARIO where CODIGOUSUARIO = ? and CHAVEDIREITO = ?";
 
 } // namespace
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-using ::testing::ElementsAre;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::Not;
 
 namespace {
@@ -59,8 +59,8 @@ public:
         std::string botoes;
         for (const std::string& botao : _ABotoes)
             botoes += "[" + botao + "]";
-        Gravar("nMessageDlg(" + _AMensagem + "," + (_ATipo == TTipoMensagem::Aviso ? "Aviso" : "outro") + "," +
-               botoes + "," + std::to_string(_AAjuda) + ")");
+        Gravar("nMessageDlg(" + _AMensagem + "," + (_ATipo == TTipoMensagem::Aviso ? "Aviso" : "outro") + "," + botoes +
+               "," + std::to_string(_AAjuda) + ")");
         return 0;
     }
 
@@ -135,17 +135,18 @@ TEST_P(PortaoQuadrel, AdmiteSoAdministradoresEAutorizadosComNivel8) {
     EXPECT_EQ(modulos.Chamadas.back(), "ExecutarAplicacao");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, PortaoQuadrel,
-    ::testing::Values(TCasoPortao{"Administrador", true, true, "", true, false},
-                      TCasoPortao{"AdministradorComOutroNivel", true, true, "1", true, false},
-                      TCasoPortao{"Nivel8", true, false, "8", true, true},
-                      TCasoPortao{"OutroNivel", true, false, "5", false, true},
-                      TCasoPortao{"NivelDeOutraForma", true, false, "88", false, true},
-                      TCasoPortao{"SemODireito", true, false, "", false, true},
-                      TCasoPortao{"LoginInvalido", false, true, "8", false, false},
-                      TCasoPortao{"LoginInvalidoSemAdmin", false, false, "8", false, false}),
-    [](const ::testing::TestParamInfo<TCasoPortao>& _AInfo) { return std::string(_AInfo.param.Nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, PortaoQuadrel,
+                         ::testing::Values(TCasoPortao{"Administrador", true, true, "", true, false},
+                                           TCasoPortao{"AdministradorComOutroNivel", true, true, "1", true, false},
+                                           TCasoPortao{"Nivel8", true, false, "8", true, true},
+                                           TCasoPortao{"OutroNivel", true, false, "5", false, true},
+                                           TCasoPortao{"NivelDeOutraForma", true, false, "88", false, true},
+                                           TCasoPortao{"SemODireito", true, false, "", false, true},
+                                           TCasoPortao{"LoginInvalido", false, true, "8", false, false},
+                                           TCasoPortao{"LoginInvalidoSemAdmin", false, false, "8", false, false}),
+                         [](const ::testing::TestParamInfo<TCasoPortao>& _AInfo) {
+                             return std::string(_AInfo.param.Nome);
+                         });
 
 TEST(Quadrel, RecusadoSemControleDeConversaoVeOAviso) {
     TModulosGravados modulos;
@@ -164,10 +165,10 @@ TEST(Quadrel, RecusadoNaConversaoVaiAoControladorSemCaixaDeMensagem) {
     modulos.Conversao = true;
     ExecutarQuadrel(modulos);
     const std::vector<std::string> fim(modulos.Chamadas.end() - 3, modulos.Chamadas.end());
-    EXPECT_THAT(fim,
-                ElementsAre("ControleConversao",
-                            "DoErroConversao(4,Usuário e senha inválidos ou não possuir direitos de administrador,true)",
-                            "ExecutarAplicacao"));
+    EXPECT_THAT(
+        fim, ElementsAre("ControleConversao",
+                         "DoErroConversao(4,Usuário e senha inválidos ou não possuir direitos de administrador,true)",
+                         "ExecutarAplicacao"));
 }
 
 struct TCasoProduto {
