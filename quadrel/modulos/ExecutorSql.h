@@ -70,6 +70,9 @@ public:
 
     // From any thread: stops the statement or fetch that runs now, or the next one to start.
     void Cancelar();
+    // Forgets a cancel request that came too late for the operation it was meant for (call only while no
+    // operation runs).
+    void DescartarCancelamento() { FCancelado = false; }
 
 private:
     Firebird::IAttachment* FConexao;

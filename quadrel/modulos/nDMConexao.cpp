@@ -26,6 +26,7 @@ bool TnDMConexao::ConectarInterativo(TJanelaLogin& _AJanela, const TLoginLembrad
             return true;
         } catch (const EErro& falha) {
             erro = falha.what();
+            EsquecerSenha(dados); // typed again, never offered back
         }
     }
     EsquecerSenha(dados);

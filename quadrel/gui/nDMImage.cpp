@@ -1,0 +1,7 @@
+#include "quadrel/gui/nDMImage.h"
+
+#include <QApplication>
+
+TnDMImage::TnDMImage() : FIcone(":/quadrel/icone.png") {
+    QApplication::setWindowIcon(FIcone);
+}
