@@ -44,10 +44,12 @@ void TModulosMardeno::DefinirFProdutoEscolhido(const std::string& _AProduto) {
 }
 
 void TModulosMardeno::InicializarAplicacao() {
-    FAplicacao = std::make_unique<QApplication>(FArgc, FArgv);
+    // A host that made the application already (the window tests) keeps its own.
+    if (QApplication::instance() == nullptr)
+        FAplicacao = std::make_unique<QApplication>(FArgc, FArgv);
     // Qt loads the whole locale; only the character type may follow it.
     plataforma::RestaurarCategoriasNaoCaracteres();
-    auto* traducao = new QTranslator(FAplicacao.get());
+    auto* traducao = new QTranslator(qApp);
     if (traducao->load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(traducao);
     // The loop ends with the main window, not with the last window (the splash may be the last).
@@ -61,7 +63,7 @@ void TModulosMardeno::DefinirTituloAplicacao(const std::string& _ATitulo) {
 void TModulosMardeno::ExecutarAplicacao() {
     if (!FnFrmSQL)
         return;
-    QObject::connect(FnFrmSQL.get(), &TnFrmSQL::Fechada, FAplicacao.get(), &QApplication::quit, Qt::QueuedConnection);
+    QObject::connect(FnFrmSQL.get(), &TnFrmSQL::Fechada, qApp, &QApplication::quit, Qt::QueuedConnection);
     FnFrmSQL->show();
     QApplication::exec();
 }
@@ -158,6 +160,6 @@ int TModulosMardeno::nMessageDlg(const std::string& _AMensagem, TTipoMensagem _A
 
 void TModulosMardeno::MostrarErro(const std::string& _AMensagem) {
     FErros << SubstituirTudo(_AMensagem, cCrLf, "\n") << std::endl;
-    if (FAplicacao && !EhExecucaoAutomatica())
+    if (QApplication::instance() != nullptr && !EhExecucaoAutomatica())
         ::nMessageDlg(_AMensagem, TTipoMensagem::Erro, {"Ok"}, 0);
 }

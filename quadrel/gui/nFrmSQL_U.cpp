@@ -230,7 +230,7 @@ void TnFrmSQL::AtualizarLinhas() {
         LabelLinhas->clear();
         return;
     }
-    const QString lidas = QString(linhas == 1 ? "1 linha" : "%1 linhas").arg(linhas);
+    const QString lidas = linhas == 1 ? QString("1 linha") : QString("%1 linhas").arg(linhas);
     if (!FModelo.HaMais())
         LabelLinhas->setText(lidas);
     else if (FSessao.Ocupada())
