@@ -4,6 +4,7 @@
 #include "platform/LocalidadeCaracteres.h"
 #include "quadrel/core/Quadrel.h"
 #include "quadrel/gui/TModulosMardeno.h"
+#include "quadrel/modulos/ChecarMidas.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -27,11 +28,15 @@ int main(int argc, char** argv) {
                   << std::endl;
         return 2;
     }
-    TModulosMardeno modulos(argc, argv, std::cerr);
-    try {
-        return CodigoSaida(ExecutarQuadrel(modulos));
-    } catch (const std::exception& erro) {
-        modulos.MostrarErro(erro.what());
-        return 2;
+    int codigo = 2;
+    {
+        TModulosMardeno modulos(argc, argv, std::cerr);
+        try {
+            codigo = CodigoSaida(ExecutarQuadrel(modulos));
+        } catch (const std::exception& erro) {
+            modulos.MostrarErro(erro.what());
+        }
     }
+    EncerrarMotorDados();
+    return codigo;
 }

@@ -19,3 +19,7 @@ bool ChecarMidas(std::ostream& _AErros) {
     _AErros << "A biblioteca cliente do Firebird (fbclient 3.0 ou mais nova) não respondeu." << std::endl;
     return false;
 }
+
+void EncerrarMotorDados() {
+    fb_shutdown(0, fb_shutrsn_app_stopped);
+}

@@ -11,3 +11,6 @@ std::string VersaoMotorDados();
 
 // True when the client answers; otherwise the reason goes to _AErros (the program then ends without a window).
 bool ChecarMidas(std::ostream& _AErros);
+
+// Ends the client's own threads, once every connection is closed: the last thing before the program ends.
+void EncerrarMotorDados();
