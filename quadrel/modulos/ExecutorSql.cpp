@@ -189,6 +189,10 @@ void TExecutorSql::Desfazer() {
         (*FTransacao)->rollback(FCliente.St());
         FTransacao->Soltar();
     } catch (const FbException& erro) {
+        // A rollback fails when the connection is gone, and then the server undoes the work by itself: nothing is
+        // left to keep, and keeping it would hold the user in a transaction that can never end.
+        FTransacao.reset();
+        FUsada = FAlteracoes = false;
         Falhar(erro);
     }
     FTransacao.reset();

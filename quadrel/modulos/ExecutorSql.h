@@ -62,6 +62,8 @@ public:
     // Closes the open query's rows (the transaction stays).
     void FecharConsulta();
 
+    // A failed Commit keeps the transaction and its work; a failed Rollback (the connection lost) ends it all the
+    // same. Both raise EErro with the server's message.
     void Confirmar();
     void Desfazer();
     // Whether the transaction ran anything but queries: then ending without Commit loses work.

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <filesystem>
+
 class TstPrograma : public QObject {
     Q_OBJECT
 
@@ -18,13 +20,19 @@ private:
         linha.insert(linha.end(), _AArgumentos.begin(), _AArgumentos.end());
         _AAmbiente["QT_QPA_PLATFORM"] = "offscreen";
         _AAmbiente["XDG_CONFIG_HOME"] = FPasta / "config";
+        // A session's own runtime folder, as a desktop or the scheduler's user manager gives one.
+        _AAmbiente["XDG_RUNTIME_DIR"] = FPasta / "runtime";
         return ExecutarProcessoTeste(linha, "", _AAmbiente);
     }
 
     std::string Base() const { return "/Base:" + ServidorProdutoTeste().Conexao(FBase); }
 
 private slots:
-    void initTestCase() { FBase = CriarBaseProdutoTeste("programa"); }
+    void initTestCase() {
+        FBase = CriarBaseProdutoTeste("programa");
+        std::filesystem::create_directory(FPasta / "runtime");
+        std::filesystem::permissions(FPasta / "runtime", std::filesystem::perms::owner_all);
+    }
 
     void recusadoAutomaticoDizOMotivoESaiCom1() {
         const TResultadoProcesso r =

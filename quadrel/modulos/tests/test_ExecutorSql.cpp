@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using ::testing::ElementsAre;
@@ -215,6 +216,29 @@ TEST_F(ExecutorSqlTeste, CancelarAntesDeComecarParaOProximo) {
     executor.Cancelar();
     EXPECT_THROW(executor.Executar("select 1 from rdb$database"), ECanceladoSql);
     EXPECT_THAT(Consultar("select 1 from rdb$database"), ElementsAre(ElementsAre("1")));
+}
+
+// The server goes away with work in the transaction: Commit fails and keeps the work, Rollback ends the
+// transaction whatever the client answers, so the window can still be closed.
+TEST(ExecutorSqlConexaoPerdida, RollbackQueFalhaEncerraATransacao) {
+    auto servidor = std::make_unique<TServidorFirebird>();
+    const std::string base = servidor->Arquivo("perdida.fdb");
+    servidor->CriarBanco(base, "create table T (ID integer);");
+    TnDMConexao conexao;
+    conexao.Conectar({"127.0.0.1", std::to_string(servidor->Porta()), base, "SYSDBA", servidor->Senha()});
+    TExecutorSql executor(conexao.Conexao());
+    executor.Executar("insert into T values (1)");
+    servidor.reset();
+
+    EXPECT_THROW(executor.Confirmar(), EErro);
+    EXPECT_TRUE(executor.AlteracoesPendentes());
+    try {
+        executor.Desfazer(); // the client may answer for the lost connection itself, or report it
+    } catch (const EErro&) {
+    }
+    EXPECT_FALSE(executor.AlteracoesPendentes());
+    EXPECT_FALSE(executor.TransacaoAberta());
+    EXPECT_THROW(executor.Executar("select 1 from rdb$database"), EErro);
 }
 
 TEST(ValorCampoFb, NumerosComEscala) {
