@@ -13,7 +13,6 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QTranslator>
 
 TModulosMardeno::TModulosMardeno(int& _AArgc, char** _AArgv, std::ostream& _AErros)
