@@ -8,6 +8,7 @@
 // end reaches a script and the tools it started.
 
 #include "platform/Descritor.h"
+#include "platform/Termino.h"
 
 #include <functional>
 #include <string>
@@ -37,7 +38,8 @@ struct TFimProcesso {
 };
 
 // A started child and its process group. If the child still runs when the object ends, the whole group is
-// ended by force and the child is reaped, so no process outlives its owner's call on any path.
+// ended by force and the child is reaped, so no process outlives its owner's call on any path; while it runs,
+// a termination signal that ends the program ends the group too (platform/Termino.h).
 class TProcesso {
 public:
     TProcesso() = default;
@@ -50,9 +52,10 @@ public:
     // becomes its standard output and standard error; otherwise it shares ours. Returns 0, or the platform's
     // error code when the program cannot be started (missing, not executable, folder missing, ...).
     // _AAmbienteExtra holds "NAME=value" texts added to (or replacing) our environment for the child: the way
-    // to hand a tool a secret that no process listing may show.
+    // to hand a tool a secret that no process listing may show. _AEntrada, when >= 0, becomes its standard
+    // input in place of /dev/null.
     int Iniciar(const std::string& _APrograma, const std::vector<std::string>& _AArgumentos, const std::string& _APasta,
-                int _ASaida, const std::vector<std::string>& _AAmbienteExtra = {});
+                int _ASaida, const std::vector<std::string>& _AAmbienteExtra = {}, int _AEntrada = -1);
 
     bool Iniciado() const { return FPid > 0; }
     pid_t Pid() const { return FPid; }
@@ -69,17 +72,19 @@ public:
 
 private:
     pid_t FPid = -1;
+    TGrupoTermino FGrupo;
 };
 
 // A tool's command line: split into arguments by the Windows rules (DividirLinhaComando), the program found
 // by LocalizarPrograma, standard output and standard error into _ASaida. Returns 0 or the platform's error
 // code (ENOENT when the line is empty or the program is not found).
 // _APreparar, when given, may change the split arguments and add "NAME=value" texts to the child's
-// environment before the start (a tool's password moves out of its arguments that way).
+// environment before the start (a tool's password moves out of its arguments that way). _AEntrada, when >= 0,
+// becomes the tool's standard input.
 using TPrepararArgumentos =
     std::function<void(std::vector<std::string>& _AArgumentos, std::vector<std::string>& _AAmbiente)>;
 int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, int _ASaida,
-                           const TPrepararArgumentos& _APreparar = {});
+                           const TPrepararArgumentos& _APreparar = {}, int _AEntrada = -1);
 
 // The user's own command line, run by the system shell (/bin/sh -c) exactly as written, in _APasta (empty:
 // our current folder); the output goes where ours goes. Returns 0 or the platform's error code.

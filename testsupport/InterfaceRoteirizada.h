@@ -28,7 +28,7 @@ public:
     // Called with each question before it is answered.
     std::function<void(const std::string&)> AoPerguntar;
 
-    std::vector<std::string> Mensagens, Erros, Perguntas, Status, Titulos;
+    std::vector<std::string> Mensagens, Erros, Perguntas, Status, Titulos, Falhas;
     int Contagens = 0;
     int Processamentos = 0;
     int64_t ProgressoMaximo = 0, ProgressoPosicao = 0;
@@ -56,6 +56,7 @@ public:
         PastasEscolhidas.pop_front();
         return r;
     }
+    void RelatarFalha(const std::string& t) override { Falhas.push_back(t); }
     bool ContagemHibernar() override {
         ++Contagens;
         return RespostaContagem;

@@ -2,6 +2,7 @@
 
 #include "testsupport/PastaTemporaria.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,4 +98,19 @@ TEntradaPadraoTeste::~TEntradaPadraoTeste() {
 TArquivoPlantado::~TArquivoPlantado() {
     std::error_code erro;
     std::filesystem::remove(FCaminho, erro);
+}
+
+TLimiteTamanhoArquivoTeste::TLimiteTamanhoArquivoTeste(rlim_t _ABytes) {
+    if (::getrlimit(RLIMIT_FSIZE, &FAnterior) != 0)
+        throw std::runtime_error("getrlimit falhou");
+    FSinalAnterior = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = FAnterior;
+    limite.rlim_cur = _ABytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limite) != 0)
+        throw std::runtime_error("setrlimit falhou");
+}
+
+TLimiteTamanhoArquivoTeste::~TLimiteTamanhoArquivoTeste() {
+    ::setrlimit(RLIMIT_FSIZE, &FAnterior);
+    std::signal(SIGXFSZ, FSinalAnterior);
 }

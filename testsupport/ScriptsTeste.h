@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 // Writes an executable shell script ("#!/bin/sh" and the body) and returns its path.
@@ -69,4 +70,18 @@ public:
 
 private:
     std::string FCaminho;
+};
+
+// Writes of this process beyond _ABytes per file fail with EFBIG while the object lives: a full disk, cheaply
+// (SIGXFSZ is ignored meanwhile, so the write fails instead of ending the test program).
+class TLimiteTamanhoArquivoTeste {
+public:
+    explicit TLimiteTamanhoArquivoTeste(rlim_t _ABytes);
+    ~TLimiteTamanhoArquivoTeste();
+    TLimiteTamanhoArquivoTeste(const TLimiteTamanhoArquivoTeste&) = delete;
+    TLimiteTamanhoArquivoTeste& operator=(const TLimiteTamanhoArquivoTeste&) = delete;
+
+private:
+    rlimit FAnterior{};
+    void (*FSinalAnterior)(int) = nullptr;
 };

@@ -32,11 +32,13 @@ public:
     TAcoesInicio(const TAcoesInicio&) = delete;
     TAcoesInicio& operator=(const TAcoesInicio&) = delete;
 
-    // Standard input from /dev/null, output into _ASaida, the working folder, and every other descriptor
-    // closed: close-on-exec only covers the descriptors that we opened ourselves.
-    int Preparar(const std::string& _APasta, int _ASaida) {
+    // Standard input from _AEntrada or else /dev/null, output into _ASaida, the working folder, and every other
+    // descriptor closed: close-on-exec only covers the descriptors that we opened ourselves.
+    int Preparar(const std::string& _APasta, int _ASaida, int _AEntrada) {
         int erro = FErro;
-        if (erro == 0)
+        if (erro == 0 && _AEntrada >= 0)
+            erro = ::posix_spawn_file_actions_adddup2(&FAcoes, _AEntrada, STDIN_FILENO);
+        else if (erro == 0)
             erro = ::posix_spawn_file_actions_addopen(&FAcoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         if (erro == 0 && _ASaida >= 0)
             erro = ::posix_spawn_file_actions_adddup2(&FAcoes, _ASaida, STDOUT_FILENO);
@@ -121,12 +123,13 @@ std::vector<std::string> AmbienteDoFilho(const std::vector<std::string>& _AExtra
 } // namespace
 
 int TProcesso::Iniciar(const std::string& _APrograma, const std::vector<std::string>& _AArgumentos,
-                       const std::string& _APasta, int _ASaida, const std::vector<std::string>& _AAmbienteExtra) {
+                       const std::string& _APasta, int _ASaida, const std::vector<std::string>& _AAmbienteExtra,
+                       int _AEntrada) {
     if (Iniciado())
         return EBUSY;
     TAcoesInicio acoes;
     TAtributosInicio atributos;
-    int erro = acoes.Preparar(_APasta, _ASaida);
+    int erro = acoes.Preparar(_APasta, _ASaida, _AEntrada);
     if (erro == 0)
         erro = atributos.Preparar();
     if (erro != 0)
@@ -140,13 +143,16 @@ int TProcesso::Iniciar(const std::string& _APrograma, const std::vector<std::str
     for (const std::string& variavel : ambiente)
         variaveis.push_back(const_cast<char*>(variavel.c_str()));
     variaveis.push_back(nullptr);
-    // posix_spawn returns only after the exec, so a missing or unusable program is reported here.
+    // posix_spawn returns only after the exec, so a missing or unusable program is reported here. A termination
+    // signal waits until the child is registered, so it can never miss it.
+    TSinaisTerminoBloqueados bloqueio;
     pid_t pid = -1;
     erro = ::posix_spawn(&pid, _APrograma.c_str(), acoes.Acoes(), atributos.Atributos(), argumentos.data(),
                          variaveis.data());
     if (erro != 0)
         return erro;
     FPid = pid;
+    FGrupo.Registrar(pid);
     return 0;
 }
 
@@ -177,6 +183,12 @@ TFimProcesso TProcesso::Aguardar() {
     TFimProcesso fim;
     if (!Iniciado())
         return fim;
+    // The wait leaves the child unreaped, so its group stays registered (and its id ours) until the reap.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(FPid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    TSinaisTerminoBloqueados bloqueio;
+    FGrupo.Liberar();
     int estado = 0;
     pid_t resultado;
     do
@@ -192,7 +204,7 @@ TFimProcesso TProcesso::Aguardar() {
 }
 
 int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, int _ASaida,
-                           const TPrepararArgumentos& _APreparar) {
+                           const TPrepararArgumentos& _APreparar, int _AEntrada) {
     std::vector<std::string> argumentos = DividirLinhaComando(_ALinha);
     std::vector<std::string> ambiente;
     if (_APreparar)
@@ -202,7 +214,7 @@ int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, in
     const std::string programa = LocalizarPrograma(argumentos[0]);
     if (programa.empty())
         return ENOENT;
-    return _AProcesso.Iniciar(programa, argumentos, std::string(), _ASaida, ambiente);
+    return _AProcesso.Iniciar(programa, argumentos, std::string(), _ASaida, ambiente, _AEntrada);
 }
 
 int IniciarLinhaUsuario(TProcesso& _AProcesso, const std::string& _ALinha, const std::string& _APasta) {

@@ -6,7 +6,10 @@
 
 class TnfrmBackup;
 
-// Takes the archive password, then hands the groups to 7-Zip or to the internal writer.
-void Compactar(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos);
-// One ZIP archive per archive name in the first destination; failures become "CompactarZip: " entries.
-void CompactarZip(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos);
+// Takes the archive password, then hands the groups to 7-Zip or to the internal writer. Archives that were
+// not made whole leave their group's FileBackup, so no later stage copies, uploads or mails them.
+void Compactar(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos);
+// One ZIP archive per archive name in the first destination, made under a temporary name and renamed when
+// complete; failures become "CompactarZip: " entries. A file that cannot be read is left out with its entry;
+// an archive that cannot be written is dropped.
+void CompactarZip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos);

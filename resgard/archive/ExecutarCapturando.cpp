@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -89,22 +90,49 @@ uint32_t EncerrarAPedido(plataforma::TProcesso& _AProcesso) {
     return CodigoSaida(fim);
 }
 
+// A pipe that already holds the whole text and is closed for writing, for a tool's standard input. The text
+// has to fit into the pipe at once (a password does), since nobody writes while the tool runs. Returns 0 or
+// the platform's error code.
+int CriarEntrada(const std::string& _ATexto, plataforma::TDescritor& _ALeitura) {
+    plataforma::TPipe pipe;
+    if (const int erro = plataforma::CriarPipe(pipe); erro != 0)
+        return erro;
+    if (_ATexto.size() >= 65536 && ::fcntl(pipe.Escrita.Valor(), F_SETPIPE_SZ, static_cast<int>(_ATexto.size())) < 0)
+        return errno;
+    ::fcntl(pipe.Escrita.Valor(), F_SETFL, O_NONBLOCK);
+    for (size_t feito = 0; feito < _ATexto.size();) {
+        const ssize_t n = ::write(pipe.Escrita.Valor(), _ATexto.data() + feito, _ATexto.size() - feito);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        feito += static_cast<size_t>(n);
+    }
+    _ALeitura = std::move(pipe.Leitura);
+    return 0;
+}
+
 } // namespace
 
 uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AParametros,
                             const TLinhaSaidaEvent& _AEvento, const TEsperaEvent& _AEspera,
-                            const plataforma::TPrepararArgumentos& _APreparar) {
+                            const plataforma::TPrepararArgumentos& _APreparar, const std::string& _AEntrada) {
     plataforma::TPipe pipe;
     if (const int erro = plataforma::CriarPipe(pipe); erro != 0)
         return static_cast<uint32_t>(erro);
+    plataforma::TDescritor entrada;
+    if (!_AEntrada.empty())
+        if (const int erro = CriarEntrada(_AEntrada, entrada); erro != 0)
+            return static_cast<uint32_t>(erro);
     // Declared after the pipe, so that on an exception the tool's group is ended before the pipe closes.
     plataforma::TProcesso processo;
-    if (plataforma::IniciarLinhaFerramenta(processo, _AComando + " " + _AParametros, pipe.Escrita.Valor(),
-                                           _APreparar) != 0)
+    if (plataforma::IniciarLinhaFerramenta(processo, _AComando + " " + _AParametros, pipe.Escrita.Valor(), _APreparar,
+                                           entrada.Valor()) != 0)
         return cCodigoNaoIniciado;
     // Without our copy of the write end, the end of output shows once the tool and everything it started have
     // closed theirs.
     pipe.Escrita.Fechar();
+    entrada.Fechar();
 
     std::string pendente;
     bool abortar = false;

@@ -26,7 +26,9 @@ inline constexpr uint32_t cCodigoCancelado = 1223u;
 inline constexpr uint32_t cCodigoBaseSinal = 128u;
 
 // Runs _AComando + " " + _AParametros (split into arguments by the Windows rules; the program is looked up in
-// our own folder, then on PATH, never in the current folder). Standard input is /dev/null.
+// our own folder, then on PATH, never in the current folder). Standard input is /dev/null, or a pipe that
+// holds _AEntrada and then ends when that is not empty: the way to hand a tool a secret that no file and no
+// process listing may ever show.
 // Returns the exit code, or cCodigoNaoIniciado, cCodigoNaoLido, cCodigoCancelado, cCodigoBaseSinal + signal,
 // or the platform's error code when the pipe cannot be created.
 // An exception from the handler or from _AEspera ends the tool's process group and leaves the call; the text
@@ -34,4 +36,4 @@ inline constexpr uint32_t cCodigoBaseSinal = 128u;
 // _APreparar may move arguments into the tool's environment (see plataforma::IniciarLinhaFerramenta).
 uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AParametros,
                             const TLinhaSaidaEvent& _AEvento = nullptr, const TEsperaEvent& _AEspera = nullptr,
-                            const plataforma::TPrepararArgumentos& _APreparar = {});
+                            const plataforma::TPrepararArgumentos& _APreparar = {}, const std::string& _AEntrada = {});

@@ -1,6 +1,8 @@
+#include "common/nUtilMini.h"
 #include "resgard/archive/ExecutarLinhaComando.h"
 #include "resgard/core/Resgard_U.h"
 
 void ExecutarLinhasComando(TnfrmBackup& _AJob) {
-    ExecutarLinhasComando(_AJob.MemoLinhaComando.Linhas());
+    for (const std::string& falha : ExecutarLinhasComando(_AJob.MemoLinhaComando.Linhas()))
+        AcrescentarTexto(_AJob.FErro, falha);
 }

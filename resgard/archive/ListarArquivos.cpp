@@ -42,10 +42,10 @@ class TListagem {
 public:
     TListagem(const std::string& pasta, const std::string& incluir, const std::string& excluir,
               TListaArquivos* arquivos, std::vector<std::string>* pastas, bool recursivo, int* contaPastas,
-              int* contaArquivos, bool data, const std::function<void()>& processarMensagens)
+              int* contaArquivos, bool data, const std::function<void()>& processarMensagens, bool incluirSensivelCaixa)
         : FIncluir(AjustarMascaras(incluir)), FExcluir(AjustarMascaras(excluir)), FArquivos(arquivos), FPastas(pastas),
           FRecursivo(recursivo), FContaPastas(contaPastas), FContaArquivos(contaArquivos), FData(data),
-          FProcessarMensagens(processarMensagens), FCaminho(pasta) {
+          FIncluirSensivelCaixa(incluirSensivelCaixa), FProcessarMensagens(processarMensagens), FCaminho(pasta) {
         if (!FCaminho.empty() && FCaminho.back() != plataforma::cSeparador)
             FCaminho += plataforma::cSeparador;
     }
@@ -64,6 +64,7 @@ private:
     int* const FContaPastas;
     int* const FContaArquivos;
     const bool FData;
+    const bool FIncluirSensivelCaixa;
     const std::function<void()>& FProcessarMensagens;
     std::string FCaminho; // the folder being walked, with its trailing separator
 
@@ -122,7 +123,7 @@ private:
     void TomarArquivo(int pasta, const char* nome, struct stat& info, bool temInfo) {
         if (FArquivos == nullptr && FContaArquivos == nullptr)
             return;
-        if ((!FIncluir.empty() && !ConfereListaMascaras(nome, FIncluir)) ||
+        if ((!FIncluir.empty() && !ConfereListaMascaras(nome, FIncluir, ';', FIncluirSensivelCaixa)) ||
             (!FExcluir.empty() && ConfereListaMascaras(nome, FExcluir)))
             return;
         if (FArquivos != nullptr) {
@@ -180,10 +181,10 @@ private:
 void ListarArquivos(const std::string& _APasta, const std::string& _AIncluir, const std::string& _AExcluir,
                     TListaArquivos* _AArquivos, std::vector<std::string>* _APastas, bool _ARecursivo,
                     int* _AContaPastas, int* _AContaArquivos, bool _AData,
-                    const std::function<void()>& _AProcessarMensagens) {
+                    const std::function<void()>& _AProcessarMensagens, bool _AIncluirSensivelCaixa) {
     if (_AArquivos == nullptr && _APastas == nullptr)
         return;
     TListagem(_APasta, _AIncluir, _AExcluir, _AArquivos, _APastas, _ARecursivo, _AContaPastas, _AContaArquivos, _AData,
-              _AProcessarMensagens)
+              _AProcessarMensagens, _AIncluirSensivelCaixa)
         .Executar();
 }

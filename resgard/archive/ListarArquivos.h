@@ -22,7 +22,8 @@ using TListaArquivos = std::vector<TArquivoListado>;
 // and gives bare names. A folder that does not exist or cannot be read gives nothing and no error.
 //
 // - A file is taken when its name matches one of _AIncluir (or _AIncluir is empty) and none of _AExcluir.
-//   "*.*" matches every name, also one without a dot.
+//   "*.*" matches every name, also one without a dot. The masks compare without regard to case, _AIncluir
+//   with regard to it when _AIncluirSensivelCaixa is set.
 // - A folder is always taken and walked, whatever its name, unless one of _AExcluir matches "/" + name +
 //   "/" or "\" + name + "\" (the second form keeps exclusion lists written on Windows working).
 // - Hidden entries count like any other. Symbolic links to files are taken as files; links to folders
@@ -32,4 +33,4 @@ using TListaArquivos = std::vector<TArquivoListado>;
 void ListarArquivos(const std::string& _APasta, const std::string& _AIncluir, const std::string& _AExcluir,
                     TListaArquivos* _AArquivos, std::vector<std::string>* _APastas, bool _ARecursivo,
                     int* _AContaPastas, int* _AContaArquivos, bool _AData,
-                    const std::function<void()>& _AProcessarMensagens = {});
+                    const std::function<void()>& _AProcessarMensagens = {}, bool _AIncluirSensivelCaixa = false);

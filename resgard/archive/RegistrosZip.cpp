@@ -1,5 +1,7 @@
 #include "resgard/archive/RegistrosZip.h"
 
+#include "platform/CodigoPagina.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -65,12 +67,18 @@ void AcrescentarHorario(std::string& s, std::time_t momento) {
     Acrescentar32(s, static_cast<uint32_t>(momento));
 }
 
+// Only a valid UTF-8 name is flagged as one: readers refuse (or garble) a flagged name that is not. Other
+// names (a Latin-1 name from an old copy) are stored byte for byte, unflagged, and extract to the same bytes.
+uint16_t Flags(const std::string& nome) {
+    return plataforma::Utf32ParaUtf8(plataforma::Utf8ParaUtf32(nome)) == nome ? cFlagUtf8 : 0;
+}
+
 // The fields common to both headers, from "version needed" to the uncompressed size.
 void AcrescentarComum(std::string& s, const TEntradaZip& e) {
     uint16_t data, hora;
     DataHoraDos(e.Modificacao, data, hora);
     Acrescentar16(s, e.TamanhosZip64 || e.Deslocamento >= cLimite32 ? cVersaoZip64 : cVersaoClassica);
-    Acrescentar16(s, cFlagUtf8);
+    Acrescentar16(s, Flags(e.Nome));
     Acrescentar16(s, cMetodoDeflate);
     Acrescentar16(s, hora);
     Acrescentar16(s, data);

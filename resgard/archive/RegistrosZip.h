@@ -9,7 +9,7 @@
 
 // What the archive records of one entry.
 struct TEntradaZip {
-    std::string Nome;            // UTF-8; the UTF-8 flag is always set
+    std::string Nome;            // bytes as found; flagged as UTF-8 when they are valid UTF-8
     std::time_t Modificacao = 0; // seconds since 1970-01-01 UTC
     uint32_t AtributosExternos = 0;
     uint32_t Crc = 0;

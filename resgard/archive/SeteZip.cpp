@@ -7,6 +7,9 @@
 #include "platform/ErroSistema.h"
 #include "platform/Processo.h"
 #include "resgard/archive/ExecutarCapturando.h"
+#include "resgard/archive/FontesArquivo.h"
+#include "resgard/archive/VariantesCaixa.h"
+#include "resgard/core/ArquivoParcial.h"
 #include "resgard/core/Resgard_U.h"
 
 #include <fcntl.h>
@@ -14,16 +17,14 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <random>
 
 namespace {
 
 // Writes a file afresh: an old file of that name (read-only, a link, planted by someone else) is removed
-// first, so it can never run or be read in place of ours. A file with a password is its owner's only.
-void CriarArquivoNovo(const std::string& caminho, const std::string& conteudo, bool somenteDono) {
+// first, so it can never run or be read in place of ours.
+void CriarArquivoNovo(const std::string& caminho, const std::string& conteudo) {
     ::unlink(caminho.c_str());
-    const int d =
-        ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, somenteDono ? 0600 : 0644);
+    const int d = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (d < 0)
         throw EErro("Não foi possível criar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(errno));
     plataforma::TDescritor dono(d);
@@ -37,56 +38,60 @@ void CriarArquivoNovo(const std::string& caminho, const std::string& conteudo, b
     }
 }
 
-// The paths of an archive's sources, relative to the root that the script changes to.
+// A path as the lists name it: relative to the root that the script changes to.
+std::string DesdeARaiz(const std::string& caminho) {
+    const size_t inicio = caminho.find_first_not_of('/');
+    return inicio == std::string::npos ? std::string() : caminho.substr(inicio);
+}
+
+// The paths of an archive's sources (absolute and normalised already), relative to the root.
 std::string ListaDeFontes(const TBackupFile& grupo) {
     std::string lista;
-    for (const auto& item : grupo.BackupItems) {
-        std::string caminho = item->FileName;
-        if (caminho.empty() || caminho[0] != '/')
-            caminho =
-                std::filesystem::absolute(caminho).string() + (caminho.empty() || caminho.back() != '/' ? "" : "/");
-        lista += caminho.substr(1) + "\n";
-    }
+    for (const auto& item : grupo.BackupItems)
+        lista += DesdeARaiz(item->FileName) + "\n";
     return lista;
 }
 
 // 7-Zip here reads folders only with "/" (job files made on Windows use "\"), and takes a pattern that begins
 // with "/" as a path from the root, where "\name\" means the folder of that name anywhere below the sources.
-std::string ListaDeExclusoes(const TnfrmBackup& job) {
+// Each pattern comes with its spellings in letter case found below the sources (VariantesCaixa.h).
+std::string ListaDeExclusoes(const TnfrmBackup& job, const TBackupFile& grupo) {
+    const TNomesNoDisco nomes(grupo);
     std::string lista;
     for (const std::string& linha : job.MemoExclusao.Linhas()) {
-        const std::string padrao = SubstituirTudo(linha, "\\", "/");
-        lista += (!padrao.empty() && padrao[0] == '/' ? "*" : "") + padrao + "\n";
+        std::string padrao = SubstituirTudo(linha, "\\", "/");
+        if (!padrao.empty() && padrao[0] == '/')
+            padrao.insert(0, "*");
+        for (const std::string& variante : VariantesDeCaixa(padrao, nomes))
+            lista += variante + "\n";
     }
     return lista;
 }
 
-// A here-document end marker that the password cannot contain.
-std::string MarcadorSenha(const std::string& senha) {
-    std::mt19937_64 gerador(std::random_device{}());
-    std::string marcador;
-    do
-        marcador = "FIM_SENHA_" + std::to_string(gerador());
-    while (senha.find(marcador) != std::string::npos);
-    return marcador;
-}
-
-// The script: change to the root, call 7-Zip. The password reaches 7-Zip on its standard input, so no
-// process listing shows it.
-std::string TextoScript(const TnfrmBackup& job, const std::string& arquivo, bool comExclusoes) {
-    // -ssc-: names compare without regard to case, as the masks of a job always did.
-    std::string linha = CitarParaShell(job.FFile7Zip) + " a -ssc- ";
+// The script: change to the root, call 7-Zip. -ssc: names compare with regard to case, so a source matches
+// exactly the folder or file it names. An archive of the same name from an earlier run, which the new one
+// is to replace, is never packed into it. With a password, "-p" makes 7-Zip read it from its standard
+// input, which the program fills through a pipe: no file and no process listing ever holds it.
+std::string TextoScript(const TnfrmBackup& job, const std::string& destino, const TArquivoParcial& arquivo,
+                        bool comExclusoes) {
+    std::string linha = CitarParaShell(job.FFile7Zip) + " a -ssc ";
     if (comExclusoes)
-        linha += " -xr@" + CitarParaShell(job.FDirDestino + "fe.txt");
-    linha += " " + CitarParaShell(arquivo) + " -ir@" + CitarParaShell(job.FDirDestino + "fi.txt");
-    std::string script = "cd / || exit 1\n";
-    if (job.FPassword.empty())
-        return script + "exec " + linha + "\n";
-    const std::string marcador = MarcadorSenha(job.FPassword);
-    return script + "exec " + linha + " -p <<'" + marcador + "'\n" + job.FPassword + "\n" + marcador + "\n";
+        linha += " -xr@" + CitarParaShell(destino + "fe.txt");
+    linha += " " + CitarParaShell("-x!" + DesdeARaiz(arquivo.Final()));
+    linha += " " + CitarParaShell(arquivo.Caminho()) + " -ir@" + CitarParaShell(destino + "fi.txt");
+    if (!job.FPassword.empty())
+        linha += " -p";
+    return "cd / || exit 1\nexec " + linha + "\n";
 }
 
-void ExecutarScript(TnfrmBackup& job, const std::string& script, const std::string& arquivo) {
+// 7-Zip's own codes: 0 done, 1 done with warnings (a file it could not read); anything else, a signal, our
+// cancel or a start that failed leaves no archive worth keeping.
+bool ArquivoCompleto(uint32_t codigo) {
+    return codigo == 0 || codigo == 1;
+}
+
+// Runs the script; true when the archive is complete and took its final name.
+bool ExecutarScript(TnfrmBackup& job, const std::string& script, TArquivoParcial& arquivo) {
     const uint32_t codigo = ExecutarCapturando(
         "/bin/sh " + CitarArgumento(script), "",
         [&job](const std::string& linha, bool& abortar) { Linha7Zip(job, linha, abortar); },
@@ -94,38 +99,55 @@ void ExecutarScript(TnfrmBackup& job, const std::string& script, const std::stri
             job.Interface().ProcessarMensagens();
             if (job.Em7Zip)
                 abortar = job.Cancel7Zip;
-        });
+        },
+        {}, job.FPassword.empty() ? std::string() : job.FPassword + "\n");
     if (codigo == 259)
         throw EAbortSilencioso();
     if (codigo != 0)
         AcrescentarTexto(job.FErro, "Erro " + std::to_string(static_cast<int32_t>(codigo)) + " executando: " + script +
                                         "\r\n" + job.FLogCmd);
-    if (!ArquivoExiste(arquivo))
-        AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + arquivo);
+    if (!ArquivoExiste(arquivo.Caminho())) {
+        AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + arquivo.Final());
+        return false;
+    }
+    if (!ArquivoCompleto(codigo))
+        return false;
+    if (!arquivo.Concluir()) {
+        AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + arquivo.Final() + " " + plataforma::TextoErro(errno));
+        return false;
+    }
+    return true;
 }
 
-void CompactarArquivo7Zip(TnfrmBackup& job, const TBackupFile& grupo, const std::string& nome) {
-    const std::string arquivo = job.FDirDestino + nome;
+// One archive; false when it was not made (its error entries are booked).
+bool CompactarArquivo7Zip(TnfrmBackup& job, const TBackupFile& grupo, const std::string& destino,
+                          const std::string& nome) {
+    if (const std::string invalido = NomeArquivoInvalido(nome); !invalido.empty()) {
+        AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + destino + nome + " " + invalido);
+        return false;
+    }
+    // 7-Zip passes over a source that is not there without a word.
+    for (const auto& item : grupo.BackupItems)
+        if (const std::string falta = FonteInexistente(*item); !falta.empty())
+            AcrescentarTexto(job.FErro, falta);
+    TArquivoParcial arquivo(destino + nome);
     const bool comExclusoes = !job.MemoExclusao.Linhas().empty();
-    CriarArquivoNovo(job.FDirDestino + "fi.txt", ListaDeFontes(grupo), false);
+    CriarArquivoNovo(destino + "fi.txt", ListaDeFontes(grupo));
     if (comExclusoes)
-        CriarArquivoNovo(job.FDirDestino + "fe.txt", ListaDeExclusoes(job), false);
-    const std::string script = job.FDirDestino + "7zcomand.sh";
-    const bool comSenha = !job.FPassword.empty();
-    CriarArquivoNovo(script, TextoScript(job, arquivo, comExclusoes), comSenha);
-    struct TApagar {
-        std::string Caminho;
-        bool Ativo;
-        ~TApagar() {
-            if (Ativo)
-                ::unlink(Caminho.c_str());
-        }
-    } apagar{script, comSenha};
+        CriarArquivoNovo(destino + "fe.txt", ListaDeExclusoes(job, grupo));
+    const std::string script = destino + "7zcomand.sh";
+    CriarArquivoNovo(script, TextoScript(job, destino, arquivo, comExclusoes));
 
     job.FLogCmd.clear();
     job.Em7Zip = true;
     job.Cancel7Zip = false;
-    ExecutarScript(job, script, arquivo);
+    return ExecutarScript(job, script, arquivo);
+}
+
+// The first destination as an absolute folder: the script changes to the root before 7-Zip reads any path,
+// so a relative (or, without a destination line, empty) destination is taken from our working folder first.
+std::string DestinoAbsoluto(const std::string& destino) {
+    return ComSeparadorFinal(std::filesystem::absolute(destino.empty() ? "." : destino).lexically_normal().string());
 }
 
 } // namespace
@@ -161,14 +183,19 @@ bool Localizar7Zip(TnfrmBackup& _AJob) {
     return !_AJob.FFile7Zip.empty() && ArquivoExiste(_AJob.FFile7Zip);
 }
 
-void Compactar7Zip(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos) {
+void Compactar7Zip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos) {
     struct TFim {
         TnfrmBackup& Job;
         ~TFim() { Job.Em7Zip = false; }
     } fim{_AJob};
-    for (const auto& grupo : _AGrupos)
+    const std::string destino = DestinoAbsoluto(_AJob.FDirDestino);
+    for (const auto& grupo : _AGrupos) {
+        std::vector<std::string> feitos;
         for (const std::string& nome : grupo->FileBackup)
-            CompactarArquivo7Zip(_AJob, *grupo, nome);
+            if (CompactarArquivo7Zip(_AJob, *grupo, destino, nome))
+                feitos.push_back(nome);
+        grupo->FileBackup = std::move(feitos);
+    }
 }
 
 void Linha7Zip(TnfrmBackup& _AJob, const std::string& _ALinha, bool& _AAbortar) {

@@ -27,7 +27,8 @@ public:
         // O_NONBLOCK: opening a FIFO that slipped in must not wait for a writer.
         : FDescritor(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
         if (FDescritor < 0)
-            throw EErro("Não foi possível abrir o arquivo \"" + caminho + "\": " + plataforma::TextoErro(errno));
+            throw EErroFonteZip("Não foi possível abrir o arquivo \"" + caminho +
+                                "\": " + plataforma::TextoErro(errno));
     }
     ~TArquivoLido() { ::close(FDescritor); }
     TArquivoLido(const TArquivoLido&) = delete;
@@ -75,6 +76,12 @@ void TEscritorZip::Fechar() {
     }
 }
 
+void TEscritorZip::Abandonar() noexcept {
+    FSaida.Abandonar();
+    FCentral.clear();
+    FEntradas = 0;
+}
+
 bool TEscritorZip::Adicionar(const std::string& _ACaminho, const std::string& _ANome) {
     if (!FSaida.Aberta())
         throw EErro("Nenhum arquivo ZIP aberto para receber \"" + _ACaminho + "\".");
@@ -83,9 +90,9 @@ bool TEscritorZip::Adicionar(const std::string& _ACaminho, const std::string& _A
     TArquivoLido arquivo(_ACaminho);
     struct stat info {};
     if (::fstat(arquivo.Descritor(), &info) != 0)
-        throw EErro("Não foi possível ler o arquivo \"" + _ACaminho + "\": " + plataforma::TextoErro(errno));
+        throw EErroFonteZip("Não foi possível ler o arquivo \"" + _ACaminho + "\": " + plataforma::TextoErro(errno));
     if (!S_ISREG(info.st_mode))
-        throw EErro("\"" + _ACaminho + "\" não é um arquivo comum.");
+        throw EErroFonteZip("\"" + _ACaminho + "\" não é um arquivo comum.");
     if (FSaida.MesmoArquivo(info))
         return false;
     if (FProgresso)
@@ -110,7 +117,7 @@ bool TEscritorZip::Adicionar(const std::string& _ACaminho, const std::string& _A
         try {
             FSaida.Truncar(entrada.Deslocamento);
         } catch (...) {
-            FSaida.Abandonar(); // the archive cannot be mended; the first error is the one to report
+            Abandonar(); // the archive cannot be mended; the first error is the one to report
         }
         throw;
     }
@@ -132,7 +139,7 @@ bool TEscritorZip::GravarEntrada(int _AArquivo, const std::string& _ACaminho, TE
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw EErro("Erro ao ler o arquivo \"" + _ACaminho + "\": " + plataforma::TextoErro(errno));
+            throw EErroFonteZip("Erro ao ler o arquivo \"" + _ACaminho + "\": " + plataforma::TextoErro(errno));
         _AEntrada.Crc = static_cast<uint32_t>(crc32_z(_AEntrada.Crc, FLido.data(), static_cast<size_t>(n)));
         _AEntrada.Original += static_cast<uint64_t>(n);
         Comprimir(FLido.data(), static_cast<size_t>(n), n == 0, _AEntrada);

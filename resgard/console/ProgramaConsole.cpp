@@ -6,6 +6,7 @@
 #include "platform/Caminhos.h"
 #include "resgard/console/TInterfaceConsole.h"
 #include "resgard/core/Resgard_U.h"
+#include "resgard/run/DesfechoPrograma.h"
 #include "resgard/run/Execucao.h"
 #include "resgard/system/Agendamento.h"
 
@@ -38,22 +39,20 @@ public:
             fechar = FormActivate(FJob, argumentos, FOpcoes.PastaPrograma, [this](TnfrmBackup&) { Iniciar(); });
         });
         if (!ok)
-            FResultado = 2;
+            FDesfecho.ErroNoInicio();
         if (fechar && ok && Fechar())
-            return FResultado;
+            return FDesfecho.CodigoSaida();
         return LacoDeComandos();
     }
 
 private:
-    // The start button: a run whose outcome gives the exit status.
+    // The start button: a run whose outcome counts for the exit status.
     void Iniciar() {
         DefinirEmExecucao(true);
         struct TFim {
             ~TFim() { DefinirEmExecucao(false); }
         } fim;
-        FResultado = 2; // stays when the run raises
-        FOpcoes.Executar(FJob);
-        FResultado = FJob.FUltimaExecucaoFalhou ? 1 : 0;
+        FDesfecho.Executar(FJob, FOpcoes.Executar);
     }
 
     bool Fechar() {
@@ -68,7 +67,7 @@ private:
             const std::string comando = linha ? MinusculasAscii(Aparar(*linha)) : "q";
             if (comando == "q") {
                 if (Fechar())
-                    return FResultado;
+                    return FDesfecho.CodigoSaida();
             } else if (comando == "i") {
                 ExecutarComTratamento(FJob, [this] { Iniciar(); });
             } else if (comando == "a") {
@@ -87,7 +86,7 @@ private:
     std::ostream& FSaida;
     const TOpcoesConsole& FOpcoes;
     TExibidorMensagem FExibidorAnterior;
-    int FResultado = 0;
+    TDesfechoPrograma FDesfecho;
 };
 
 } // namespace

@@ -28,7 +28,7 @@ struct TOpcoesConsole {
 // The options of the real program: its own path and folder, the run and cancel buttons, the user's locale.
 TOpcoesConsole OpcoesDoPrograma();
 
-// Exit status: 2 when a run or the start-up ended with an error; else 1 when the last run failed
-// somewhere; else 0.
+// Exit status, the worst of the program's life (TDesfechoPrograma): 2 once a run or the start-up ended with an
+// error; else 1 once a run failed somewhere; else 0.
 int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, int _AEntrada, std::ostream& _ASaida,
                             std::ostream& _AErro, const TOpcoesConsole& _AOpcoes);

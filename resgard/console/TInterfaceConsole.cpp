@@ -3,6 +3,7 @@
 #include "resgard/console/EditorTarefaConsole.h"
 
 #include "common/Texto.h"
+#include "platform/Termino.h"
 
 #include <csignal>
 #include <filesystem>
@@ -16,8 +17,10 @@ volatile std::sig_atomic_t gEmExecucao = 0;
 volatile std::sig_atomic_t gInterrupcao = 0;
 
 void AoInterromper(int) {
-    if (!gEmExecucao)
-        ::_exit(130); // at the prompt: end without saving
+    if (!gEmExecucao) {
+        plataforma::LimparParaTermino();
+        ::_exit(130); // outside a run: end without saving
+    }
     gInterrupcao = 1;
 }
 
@@ -32,6 +35,7 @@ void InstalarTratamentoInterrupcao() {
     acao.sa_handler = AoInterromper;
     sigemptyset(&acao.sa_mask);
     ::sigaction(SIGINT, &acao, nullptr);
+    plataforma::InstalarTerminoLimpo();
 }
 
 void DefinirEmExecucao(bool _AEmExecucao) {
@@ -135,6 +139,25 @@ bool TInterfaceConsole::ContagemHibernar() {
     }
     FSaida << 0 << std::endl;
     return true;
+}
+
+void TInterfaceConsole::MostrarErrosExecucao(const std::string& _ATexto) {
+    RelatarFalha(_ATexto);
+    FFalhasNaCaixa = _ATexto;
+    FSaida << "[OK: Enter]" << std::endl;
+    FLeitor.LerLinha();
+}
+
+TResposta TInterfaceConsole::PerguntarRepetirCopias(const std::string& _ATexto, const std::string&) {
+    // The first question follows the box with the same failures; after a retry they are new ones.
+    if (_ATexto != FFalhasNaCaixa)
+        RelatarFalha(_ATexto);
+    FFalhasNaCaixa.clear();
+    return Responder("Repetir as cópias que falharam?", false);
+}
+
+void TInterfaceConsole::RelatarFalha(const std::string& _ATexto) {
+    Escrever(FErro, _ATexto);
 }
 
 void TInterfaceConsole::DefinirTitulo(const std::string& _ATitulo) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The job's boxes and progress on a terminal: prompts, questions, message boxes, the status line and the
-// progress go to standard output; error boxes go to standard error.
+// progress go to standard output; error boxes and every failure a run collects go to standard error, once,
+// so that cron mail and the journal see them.
 
 #include "resgard/console/TLeitorLinhas.h"
 #include "resgard/core/TInterfaceUsuario.h"
@@ -27,6 +28,9 @@ public:
     std::optional<std::string> EscolherPasta(const std::string& _ATitulo) override;
     bool ContagemHibernar() override;
     void EditarTarefa(plataforma::TTarefa& _ATarefa) override;
+    void MostrarErrosExecucao(const std::string& _ATexto) override;
+    TResposta PerguntarRepetirCopias(const std::string& _ATexto, const std::string& _ATitulo) override;
+    void RelatarFalha(const std::string& _ATexto) override;
     void DefinirTitulo(const std::string& _ATitulo) override;
     void DefinirStatus(const std::string& _ATexto) override;
     void DefinirProgresso(int64_t _AMaximo, int64_t _APosicao) override;
@@ -45,12 +49,15 @@ private:
     std::ostream& FErro;
     int FSegundosContagem;
     std::string FUltimoStatus;
+    std::string FFalhasNaCaixa; // what the run's error box printed, which its retry question does not repeat
     int FUltimoPercentual = -1;
     bool FProgressoVisivel = true;
     std::chrono::steady_clock::time_point FUltimoProgresso{};
 };
 
-// Ctrl-C: during a run it is the cancel button; at the prompt it ends the program without saving.
+// Ctrl-C: during a run it is the cancel button; outside a run it ends the program without saving. SIGTERM and
+// SIGHUP end the program at any time. Either way the children still running are ended with their process
+// groups and the partial files are removed first (platform/Termino.h).
 void InstalarTratamentoInterrupcao();
 void DefinirEmExecucao(bool _AEmExecucao);
 bool InterrupcaoPedida();

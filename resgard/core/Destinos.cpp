@@ -5,13 +5,34 @@
 #include "common/nFormatoDataHora.h"
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
+#include "resgard/core/ArquivoParcial.h"
 #include "resgard/core/Resgard_U.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace {
 
 constexpr const char* cMascaraPadrao = "YYMMDDHHNN";
+
+bool MesmoArquivo(const std::string& a, const std::string& b) {
+    struct stat x {
+    }, y{};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// The copy is written under a temporary name and renamed when complete, so a copy that fails leaves the
+// earlier archive of that name in place, whole.
+bool CopiarPorNomeParcial(const std::string& origem, const std::string& alvo) {
+    if (MesmoArquivo(origem, alvo)) {
+        errno = EINVAL; // a destination line that is the first destination again
+        return false;
+    }
+    TArquivoParcial parcial(alvo);
+    return CopiarArquivo(origem, parcial.Caminho(), false) && parcial.Concluir();
+}
 
 // One destination line: every archive of every group copied into it.
 void CopiarParaDestino(TnfrmBackup& job, const TListaBackupFile& grupos, size_t indice) {
@@ -20,7 +41,7 @@ void CopiarParaDestino(TnfrmBackup& job, const TListaBackupFile& grupos, size_t 
         for (const std::string& nome : grupo->FileBackup) {
             const std::string alvo = destino + nome;
             CriarPastas(PastaDoCaminho(alvo));
-            if (!CopiarArquivo(job.FDirDestino + nome, alvo, false))
+            if (!CopiarPorNomeParcial(job.FDirDestino + nome, alvo))
                 AcrescentarTexto(job.FErro, "Não Copiado: [" + std::to_string(indice) + "]" + alvo);
         }
 }
@@ -67,8 +88,8 @@ void MontarArquivosBackup(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos) {
             _AGrupos[g]->BackupItems.push_back(std::make_unique<TBackupItem>(linha));
         }
         const std::string nome = base + prefixo + ExtensaoBackup(_AJob);
+        // An archive of that name from an earlier run stays until the new one is complete and replaces it.
         _AGrupos[g]->FileBackup.push_back(nome);
-        std::remove((_AJob.FDirDestino + nome).c_str()); // an archive of the same name left by an earlier run
         if (fechado) {
             _AGrupos.push_back(std::make_unique<TBackupFile>());
             ++g;

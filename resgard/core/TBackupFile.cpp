@@ -2,11 +2,26 @@
 
 #include "platform/Caminhos.h"
 
-TBackupItem::TBackupItem(const std::string& _ACaminho) : FileName(_ACaminho) {
-    const size_t ultima = _ACaminho.rfind(plataforma::cSeparador);
+#include <filesystem>
+
+namespace {
+
+// The source as an absolute path without "." and ".." parts or doubled separators, so that both archivers
+// name every entry from the root down and none can point outside the folder it is extracted into. A folder
+// keeps its trailing separator.
+std::string Normalizar(const std::string& caminho) {
+    std::error_code erro;
+    const std::filesystem::path absoluto = std::filesystem::absolute(caminho, erro);
+    return erro ? caminho : absoluto.lexically_normal().string();
+}
+
+} // namespace
+
+TBackupItem::TBackupItem(const std::string& _ACaminho) : FileName(Normalizar(_ACaminho)) {
+    const size_t ultima = FileName.rfind(plataforma::cSeparador);
     if (ultima == std::string::npos)
         return;
     // The root keeps its separator ("C:\" on Windows, "/" here).
-    const bool raiz = ultima == 0 || (ultima == 2 && _ACaminho[1] == ':');
-    Dir = _ACaminho.substr(0, raiz ? ultima + 1 : ultima);
+    const bool raiz = ultima == 0 || (ultima == 2 && FileName[1] == ':');
+    Dir = FileName.substr(0, raiz ? ultima + 1 : ultima);
 }

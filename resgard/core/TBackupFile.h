@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// One source: Dir is the folder part of the path without its last separator (a root keeps it);
-// FileName is the source path unchanged.
+// One source: FileName is the source path made absolute (against the current folder) and normalised (no "."
+// or ".." parts, no doubled separators; a folder keeps its trailing separator); Dir is its folder part
+// without the last separator (a root keeps it).
 class TBackupItem {
 public:
     explicit TBackupItem(const std::string& _ACaminho);

@@ -35,6 +35,16 @@ public:
     // returns when the user closes it, whatever was pressed. A front end without an editor keeps the task.
     virtual void EditarTarefa(plataforma::TTarefa&) {}
 
+    // The failures that a run collected, at its end: a message box with an OK button; waits.
+    virtual void MostrarErrosExecucao(const std::string& _ATexto) { MostrarMensagem(_ATexto); }
+    // The offer to repeat the failed copies: a question box whose text is the failures, Yes or No.
+    virtual TResposta PerguntarRepetirCopias(const std::string& _ATexto, const std::string& _ATitulo) {
+        return Perguntar(_ATexto, _ATitulo);
+    }
+    // A failure that a run records without a box and goes on (a database's failure notice in an unattended
+    // run): a window has nowhere to show it, a console prints it on standard error.
+    virtual void RelatarFalha(const std::string&) {}
+
     virtual void DefinirTitulo(const std::string& _ATitulo) = 0;
     // The status line (Label7), repainted at once.
     virtual void DefinirStatus(const std::string& _ATexto) = 0;

@@ -68,6 +68,7 @@ void RelatarFalha(TnfrmBackup& job, const TfraFbBase& entrada, const TFalha& fal
     if (!job.FModoAutomatico)
         throw EErro(linhas);
     job.FUltimaExecucaoFalhou = true;
+    job.Interface().RelatarFalha(linhas);
     GravarAviso(job, falha.Titulo, std::string(falha.Introducao) + "\r\n" + linhas);
 }
 

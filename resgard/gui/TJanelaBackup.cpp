@@ -130,7 +130,7 @@ void TJanelaBackup::FormActivate() {
                                 [this](TnfrmBackup&) { ExecutarTrabalho(); });
     });
     if (!ok)
-        FResultado = 2;
+        FDesfecho.ErroNoInicio();
     if (ok && fechar)
         close();
     emit InicioConcluido();
@@ -144,9 +144,7 @@ void TJanelaBackup::ExecutarTrabalho() {
         bool& Executando;
         ~TFim() { Executando = false; }
     } fim{FExecutando};
-    FResultado = 2; // stays when the run raises
-    ::ButtonIniciarResgardClick(FJob);
-    FResultado = FJob.FUltimaExecucaoFalhou ? 1 : 0;
+    FDesfecho.Executar(FJob, [](TnfrmBackup& _AJob) { ::ButtonIniciarResgardClick(_AJob); });
 }
 
 void TJanelaBackup::ButtonIniciarResgardClick() {

@@ -8,6 +8,7 @@
 #include "platform/Localidade.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/gui/JanelaBandas.h"
+#include "resgard/run/DesfechoPrograma.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -38,7 +39,7 @@ public:
     TnfrmBackup& Job() { return FJob; }
     // Like the console's exit status: 2 when the start-up or a run ended with an error; else 1 when the last
     // run failed somewhere; else 0.
-    int Resultado() const { return FResultado; }
+    int Resultado() const { return FDesfecho.CodigoSaida(); }
     // A run goes on, from the click on the start button to its last box.
     bool Executando() const { return FExecutando; }
 
@@ -105,5 +106,5 @@ private:
     bool FInicioAgendado = false;
     bool FExecutando = false;
     bool FCursorEspera = false;
-    int FResultado = 0;
+    TDesfechoPrograma FDesfecho;
 };

@@ -1,6 +1,7 @@
 #include "resgard/run/Execucao.h"
 
 #include "common/EErro.h"
+#include "common/Texto.h"
 #include "common/U_Funcoes.h"
 #include "common/nFormatoDataHora.h"
 #include "resgard/archive/Compactar.h"
@@ -9,6 +10,7 @@
 #include "resgard/core/Destinos.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/BackupFirebird.h"
+#include "resgard/run/TravaTrabalho.h"
 #include "resgard/system/Hibernacao.h"
 #include "resgard/transfer/EnviarEmail.h"
 #include "resgard/transfer/EnviarFTP.h"
@@ -88,8 +90,10 @@ void ExecutarEstagios(TnfrmBackup& job, TExecucao& execucao) {
     if (job.CheckBoxUsar7Zip.Marcado() && !Localizar7Zip(job))
         throw EErro("7-Zip\\7z.exe não encontrado.");
     execucao.Grupos.push_back(std::make_unique<TBackupFile>());
+    // A database whose backup failed left no file; its failure is reported already (a notice or an error).
     for (const std::string& backup : backups)
-        execucao.Grupos[0]->BackupItems.push_back(std::make_unique<TBackupItem>(backup));
+        if (ArquivoExiste(backup))
+            execucao.Grupos[0]->BackupItems.push_back(std::make_unique<TBackupItem>(backup));
     MontarArquivosBackup(job, execucao.Grupos);
     std::erase_if(execucao.Grupos, [](const auto& g) { return g->BackupItems.empty(); });
     Compactar(job, execucao.Grupos);
@@ -101,13 +105,24 @@ void ExecutarEstagios(TnfrmBackup& job, TExecucao& execucao) {
         EnviarEmail(job, execucao.Grupos);
 }
 
+// A retry repeats copies only: any other entry of the error text (an archive, a database, an upload) is a
+// failure of the run whatever the answer.
+bool TemFalhaQueNaoEhCopia(const std::string& erro) {
+    for (const std::string& linha : DividirLinhas(erro))
+        if (!Aparar(linha).empty() && linha.rfind("Não Copiado: [", 0) != 0)
+            return true;
+    return false;
+}
+
 // The errors of the run, and the offer to repeat the failed copies as long as some fail.
 void MostrarErros(TnfrmBackup& job, const TListaBackupFile& grupos) {
     if (job.FErro.empty())
         return;
-    job.Interface().MostrarMensagem(job.FErro);
+    if (TemFalhaQueNaoEhCopia(job.FErro))
+        job.FUltimaExecucaoFalhou = true;
+    job.Interface().MostrarErrosExecucao(job.FErro);
     while (!job.FErro.empty()) {
-        if (job.Interface().Perguntar(job.FErro, job.Titulo()) != TResposta::Sim)
+        if (job.Interface().PerguntarRepetirCopias(job.FErro, job.Titulo()) != TResposta::Sim)
             break;
         const std::string anterior = job.FErro;
         job.FErro.clear();
@@ -126,6 +141,7 @@ bool EmExecucao(const TnfrmBackup& _AJob) {
 void ButtonIniciarResgardClick(TnfrmBackup& _AJob) {
     if (EmExecucao(_AJob))
         return;
+    const TTravaTrabalho trava(_AJob.FNomeArquivo);
     TExecucao execucao(_AJob);
     ExecutarEstagios(_AJob, execucao);
     execucao.Finalizar();

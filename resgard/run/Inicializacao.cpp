@@ -4,6 +4,21 @@
 #include "resgard/core/Resgard_U.h"
 #include "resgard/system/RegistroTipoArquivo.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace {
+
+// A scheduled run whose job file is gone (a mistyped path) must not back up a new job's defaults.
+void ExigirArquivoDoTrabalho(const std::string& _AArquivo) {
+    struct stat info {};
+    if (::stat(_AArquivo.c_str(), &info) != 0 && errno == ENOENT)
+        throw EErro("Arquivo de trabalho não encontrado: " + _AArquivo);
+}
+
+} // namespace
+
 void FormCreate(TnfrmBackup&, const std::string& _ACaminhoPrograma) {
     // No program to open job files with (a console build without the window program, or a test).
     if (_ACaminhoPrograma.empty())
@@ -20,9 +35,12 @@ bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std
     _AJob.FModoAutomatico = false;
     _AJob.FNomeArquivo = !_AArgumentos.Arg(1).empty() ? _AArgumentos.Arg(1) : _APastaPrograma + "resgard.rsg";
     _AJob.DefinirTitulo(_AJob.Titulo() + " [" + _AJob.FNomeArquivo + "]");
+    const bool automatico = EhPalavraAutomatica(_AArgumentos.Arg(1)) || EhPalavraAutomatica(_AArgumentos.Arg(2));
+    if (automatico)
+        ExigirArquivoDoTrabalho(_AJob.FNomeArquivo);
     _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
     _AJob.Interface().FocarIniciar();
-    if (!EhPalavraAutomatica(_AArgumentos.Arg(1)) && !EhPalavraAutomatica(_AArgumentos.Arg(2)))
+    if (!automatico)
         return false;
     _AJob.FModoAutomatico = true;
     _AJob.CheckBoxRestore.DefinirMarcado(EhPalavraRestauracao(_AArgumentos.Arg(2)) ||

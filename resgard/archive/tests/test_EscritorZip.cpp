@@ -138,6 +138,26 @@ TEST_F(EscritorZipTeste, GuardaAArvoreByteAByteComNomesUtf8HorarioEModo) {
     EXPECT_FALSE(TemFimZip64(FZip));
 }
 
+// A Latin-1 name from an old copy is no UTF-8: flagged as UTF-8 it would make readers refuse the whole archive.
+TEST_F(EscritorZipTeste, SoNomesUtf8ValidosLevamAMarcaUtf8) {
+    const std::string latin1 = FOrigem + "relat\xf3rio \xe7\xe3o.txt";
+    GravarArquivoTeste(latin1, "latin-1");
+    GravarArquivoTeste(FOrigem + "ação.txt", "utf-8");
+    {
+        TEscritorZip escritor;
+        escritor.Abrir(FZip);
+        AdicionarPasta(escritor, FOrigem);
+    }
+    const std::string leitura = LerComPython(FZip);
+    EXPECT_NE(leitura.find(NomeEntrada(FOrigem + "ação.txt") + "|0x800|"), std::string::npos) << leitura;
+    // Without the flag the reader takes the bytes as code page 437, as the format says.
+    EXPECT_NE(leitura.find(NomeEntrada(FOrigem) + "relat≤rio τπo.txt|0x0|"), std::string::npos) << leitura;
+    EXPECT_NE(leitura.find("teste None"), std::string::npos) << leitura;
+    // Extracted here, the name comes back byte for byte.
+    const std::string extraido = Extrair(FZip);
+    EXPECT_EQ(LerArquivoTeste(extraido + "relat\xf3rio \xe7\xe3o.txt"), "latin-1");
+}
+
 TEST_F(EscritorZipTeste, ArquivoSemEntradasEhZipValido) {
     GravarArquivoTeste(FZip, "conteúdo antigo que deve sumir");
     {

@@ -140,6 +140,21 @@ TEST_F(ExecutarCapturandoTeste, EntradaEDevNullENenhumDescritorNossoEHerdado) {
     EXPECT_EQ(FLinhas, (std::vector<std::string>{"/dev/null", "0", "1", "2", "3"}));
 }
 
+// A secret reaches the tool on its standard input through a pipe: no file and no argument holds it.
+TEST_F(ExecutarCapturandoTeste, EntradaDadaChegaPorUmPipeQueTermina) {
+    const std::string senha = "s3nh@ 'ação' $x\"";
+    const uint32_t codigo = ExecutarCapturando(
+        "/bin/sh -c \"readlink /proc/self/fd/0 | cut -c1-5; read -r linha; echo \\\"[$linha]\\\"; cat | wc -c\"", "",
+        Coletar(), nullptr, {}, senha + "\n");
+    EXPECT_EQ(codigo, 0u);
+    EXPECT_EQ(FLinhas, (std::vector<std::string>{"pipe:", "[" + senha + "]", "0"}));
+
+    // More than a pipe holds by default still arrives whole.
+    FLinhas.clear();
+    EXPECT_EQ(ExecutarCapturando("/usr/bin/wc -c", "", Coletar(), nullptr, {}, std::string(200000, 'x')), 0u);
+    EXPECT_EQ(FLinhas, std::vector<std::string>{"200000"});
+}
+
 // The script writes its own pid and the pid of a tool it started in the background.
 const char* cScriptComNeto = "sleep 60 &\n"
                              "echo \"$$ $!\"\n"

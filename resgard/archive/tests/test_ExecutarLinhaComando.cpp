@@ -39,12 +39,33 @@ TEST_F(ExecutarLinhaComandoTeste, ProgramaSemPastaRodaNaPastaAtualComEntradaVazi
     EXPECT_EQ(LerArquivoTeste(FPasta / "saida.txt"), SemSeparador(FPasta.Caminho()) + "\n/dev/null\n");
 }
 
-TEST_F(ExecutarLinhaComandoTeste, LinhasRodamEmOrdemUmaAposAOutraPulandoVazias) {
+TEST_F(ExecutarLinhaComandoTeste, LinhasRodamEmOrdemEAsQueNaoIniciamSaoRelatadas) {
     const std::string saida = FPasta / "saida.txt";
-    ExecutarLinhasComando({"", "sleep 0.3; printf a >> " + saida, "", "printf b >> " + saida,
-                           "\"" + FPasta / "nao/existe/prog\" x", "programa-que-nao-existe-xyz 2>/dev/null",
-                           "printf c >> " + saida});
+    const std::string semPasta = "\"" + FPasta / "nao/existe/prog\" x";
+    const std::vector<std::string> falhas =
+        ExecutarLinhasComando({"", "sleep 0.3; printf a >> " + saida, "", "printf b >> " + saida, semPasta,
+                               "programa-que-nao-existe-xyz 2>/dev/null", "printf c >> " + saida});
     EXPECT_EQ(LerArquivoTeste(saida), "abc");
+    EXPECT_EQ(falhas, (std::vector<std::string>{
+                          "Linha de comando não iniciada: " + semPasta + " - No such file or directory (" +
+                              FPasta / "nao/existe/)",
+                          "Linha de comando não iniciada: programa-que-nao-existe-xyz 2>/dev/null - o programa não foi "
+                          "encontrado ou não pôde ser executado (código 127)"}));
+}
+
+// A program named relative to the current folder runs in its own folder, and the shell still finds it.
+TEST_F(ExecutarLinhaComandoTeste, ProgramaRelativoEAtribuicoesAntesDoPrograma) {
+    GravarScriptTeste(FPasta / "sub/prog.sh", "printf '%s|%s|%s\\n' \"$(pwd)\" \"$2\" \"$VAR\" >> \"$1\"\n");
+    GravarScriptTeste(FPasta / "com espaço/prog.sh", "printf '%s|%s\\n' \"$(pwd)\" \"$2\" >> \"$1\"\n");
+    const std::string saida = FPasta / "saida.txt";
+    TPastaAtualTeste atual(FPasta.Caminho());
+    EXPECT_EQ(ExecutarLinhaComando("sub/prog.sh " + saida + " um"), "");
+    EXPECT_EQ(ExecutarLinhaComando("./sub/prog.sh " + saida + " dois"), "");
+    EXPECT_EQ(ExecutarLinhaComando("VAR=/x/y OUTRA='a b' sub/prog.sh " + saida + " tres"), "");
+    EXPECT_EQ(ExecutarLinhaComando("\"com espaço/prog.sh\" " + saida + " quatro"), "");
+    const std::string sub = SemSeparador(FPasta / "sub/");
+    EXPECT_EQ(LerArquivoTeste(saida), sub + "|um|\n" + sub + "|dois|\n" + sub + "|tres|/x/y\n" +
+                                          SemSeparador(FPasta / "com espaço/") + "|quatro\n");
 }
 
 // The folder of the program reaches the child as its working folder, never as text for the shell.

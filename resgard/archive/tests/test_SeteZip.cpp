@@ -1,7 +1,11 @@
 #include "platform/Processo.h"
 #include "resgard/archive/SeteZip.h"
+#include "resgard/archive/VariantesCaixa.h"
+#include "testsupport/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(FiltrarErro7Zip, LinhasDeProgressoEBrancosRepetidos) {
     struct Caso {
@@ -55,5 +59,35 @@ TEST(Citacoes, NadaNoTextoMudaOComandoNemOsArgumentos) {
             saida.append(bloco, n);
         ::pclose(p);
         EXPECT_EQ(saida, texto);
+    }
+}
+
+TEST(VariantesDeCaixa, CadaPadraoGanhaAsGrafiasQueOsNomesMostram) {
+    TPastaTemporaria pasta;
+    for (const char* arquivo : {"fonte/a.DCU", "fonte/b.dcu", "fonte/sub/c.Dcu", "fonte/x.pas", "fonte/Cache/d.txt",
+                                "fonte/ação/CACHE/e.txt", "fonte/AÇÃO.txt", "outra/f.DcU"})
+        GravarArquivoTeste(pasta / arquivo, "x");
+    TBackupFile grupo;
+    grupo.BackupItems.push_back(std::make_unique<TBackupItem>(pasta / "fonte/"));
+    const TNomesNoDisco nomes(grupo);
+    struct Caso {
+        std::string padrao;
+        std::vector<std::string> variantes;
+    };
+    for (const Caso& c : std::vector<Caso>{
+             {"*.dcu", {"*.dcu", "*.DCU", "*.Dcu"}}, // f.DcU lies outside the sources
+             {"*/cache/", {"*/cache/", "*/Cache/", "*/CACHE/"}},
+             {"ação*", {"ação*", "AÇÃO*"}},
+             {"*", {"*"}},
+             {"*.zip", {"*.zip"}},
+             {"fonte/*.PAS", {"fonte/*.PAS", "fonte/*.pas"}},
+         }) {
+        std::vector<std::string> obtidas = VariantesDeCaixa(c.padrao, nomes);
+        ASSERT_FALSE(obtidas.empty());
+        EXPECT_EQ(obtidas.front(), c.padrao);
+        std::sort(obtidas.begin(), obtidas.end());
+        std::vector<std::string> esperadas = c.variantes;
+        std::sort(esperadas.begin(), esperadas.end());
+        EXPECT_EQ(obtidas, esperadas) << c.padrao;
     }
 }

@@ -77,3 +77,15 @@ TEST(InterfaceConsole, DialogoDeGravacao) {
     TConsoleTeste fim("");
     EXPECT_EQ(fim.Interface->EscolherArquivoGravar("/x/a.rsg", "rsg"), std::nullopt);
 }
+
+TEST(InterfaceConsole, FalhasDaExecucaoUmaVezNaSaidaDeErros) {
+    TConsoleTeste console("\ns\nn\n");
+    console.Interface->RelatarFalha("Backup:\r\nError cod: 1");
+    console.Interface->MostrarErrosExecucao("Não Copiado: [1]/d1/a.7z");
+    EXPECT_EQ(console.Interface->PerguntarRepetirCopias("Não Copiado: [1]/d1/a.7z", "título"), TResposta::Sim);
+    // The retry failed again: that failure is printed too.
+    EXPECT_EQ(console.Interface->PerguntarRepetirCopias("Não Copiado: [1]/d1/a.7z", "título"), TResposta::Nao);
+    EXPECT_EQ(console.Erro.str(), "Backup:\nError cod: 1\nNão Copiado: [1]/d1/a.7z\nNão Copiado: [1]/d1/a.7z\n");
+    EXPECT_EQ(console.Saida.str(), "[OK: Enter]\nRepetir as cópias que falharam?\n(s/n) Repetir as cópias que "
+                                   "falharam?\n(s/n) ");
+}

@@ -1,8 +1,16 @@
 #include "common/nCifraSenha.h"
 #include "testsupport/ExemploTrabalho.h"
 #include "testsupport/PastaTemporaria.h"
+#include "testsupport/ProcessoTeste.h"
+#include "testsupport/ScriptsTeste.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -116,11 +124,13 @@ TEST(ProgramaConsole, SemArgumentosUsaResgardRsgNaPastaDoPrograma) {
 }
 
 namespace {
-std::string JobDeTeste(const TPastaTemporaria& pasta, const std::string& destinos, bool seteZip = true) {
+std::string JobDeTeste(const TPastaTemporaria& pasta, const std::string& destinos, bool seteZip = true,
+                       const std::string& outrasLinhas = "") {
     GravarArquivoTeste(pasta / "dados/ação.txt", "dados");
     const std::string job = pasta / "job.rsg";
     GravarArquivoTeste(job, "[nfrmBackup]\r\nMemoBackup=" + (pasta / "dados/") + "\r\nEditDestino=" + destinos +
-                                "\r\nEditMascara='copia'\r\nCheckBoxUsar7Zip=" + (seteZip ? "1" : "0") + "\r\n");
+                                "\r\nEditMascara='copia'\r\nCheckBoxUsar7Zip=" + (seteZip ? "1" : "0") + "\r\n" +
+                                outrasLinhas);
     return job;
 }
 } // namespace
@@ -143,7 +153,11 @@ TEST(ProgramaConsole, FalhaQueFicaDepoisDaPerguntaSaiComUm) {
     // The OK box, then No to the retry question.
     const TResultado r = Executar(pasta, job + " /auto", "\nn\n");
     EXPECT_EQ(r.Codigo, 1) << r.Saida << r.Erro;
-    EXPECT_NE(r.Saida.find("Não Copiado: [1]" + (pasta / "bloqueio/d1/copia.zip")), std::string::npos);
+    // The failure once on standard error (cron mail and the journal see it), the box and question on output.
+    const std::string falha = "Não Copiado: [1]" + (pasta / "bloqueio/d1/copia.zip");
+    EXPECT_EQ(r.Erro, falha + "\n");
+    EXPECT_EQ(r.Saida.find(falha), std::string::npos) << r.Saida;
+    EXPECT_NE(r.Saida.find("[OK: Enter]\nRepetir as cópias que falharam?\n(s/n)"), std::string::npos) << r.Saida;
 
     // Interactive: i runs the job; the second run succeeds once the way is free.
     std::remove((pasta / "bloqueio").c_str());
@@ -168,4 +182,114 @@ TEST(ProgramaConsole, CtrlCNoPromptEncerraSemGravar) {
     EXPECT_EQ(codigo, "130\n") << LerArquivoTeste(pasta / "saida");
     EXPECT_EQ(LerArquivoTeste(pasta / "saida").find("Gravar Origem/Destino?"), std::string::npos);
     EXPECT_EQ(LerArquivoTeste(job), antes);
+}
+
+TEST(ProgramaConsole, ErroDeUmaExecucaoAnteriorFicaNoCodigoDeSaida) {
+    TPastaTemporaria pasta;
+    GravarArquivoTeste(pasta / "regular", "x");
+    // The first run ends with an error (its destination lies below a file); its command line clears the way
+    // for the next run.
+    const std::string alternar = "if [ -e marca ]; then rm regular; mkdir -p regular/d0; else touch marca; fi";
+    const std::string job =
+        JobDeTeste(pasta, pasta / "regular/d0/", true, "MemoLinhaComando=" + alternar + "{#13#10}\r\n");
+    const TResultado r = Executar(pasta, job + " /auto", "\ni\nq\n");
+    EXPECT_NE(r.Erro.find("Not a directory"), std::string::npos) << r.Erro;
+    EXPECT_TRUE(ArquivoExisteTeste(pasta / "regular/d0/copia.7z")); // the second run went well
+    EXPECT_EQ(r.Codigo, 2) << r.Saida << r.Erro;
+}
+
+TEST(ProgramaConsole, ExecucaoAutomaticaDeArquivoInexistenteNaoRodaNada) {
+    TPastaTemporaria pasta;
+    const std::string job = pasta / "digitado-errado.rsg";
+    const TResultado r = Executar(pasta, job + " /auto", "");
+    EXPECT_EQ(r.Codigo, 2);
+    EXPECT_EQ(r.Erro, "Arquivo de trabalho não encontrado: " + job + "\n");
+    EXPECT_EQ(r.Saida.find("GBAK"), std::string::npos) << r.Saida;
+    EXPECT_EQ(r.Saida.find("Backup Finalizado"), std::string::npos) << r.Saida;
+    EXPECT_FALSE(ArquivoExisteTeste(job));
+}
+
+namespace {
+
+// A job whose 7-Zip run lasts a few seconds, with a password.
+const std::string cSenha = "senha-que-nao-pode-ir-para-disco";
+
+std::string JobDemorado(const TPastaTemporaria& pasta) {
+    GravarArquivoTeste(pasta / "dados/grande.bin", BytesAleatoriosTeste(16000000, 11));
+    return JobDeTeste(pasta, pasta / "d0/{#13#10}" + (pasta / "d1/"), true,
+                      "EditSenhaZip=" + CriptografarSenha(cSenha) + "\r\n");
+}
+
+// The padrão of 7-Zip's command line in a process listing while it packs into this folder.
+std::string Padrao7Zip(const TPastaTemporaria& pasta) {
+    return "'[7]zz a .*" + pasta.Caminho() + "'";
+}
+
+bool SeteZipRodando(const TPastaTemporaria& pasta) {
+    int codigo = -1;
+    ExecutarTeste("pgrep -f " + Padrao7Zip(pasta), &codigo);
+    EXPECT_NE(codigo, 127) << "pgrep faltando";
+    return codigo == 0;
+}
+
+void AguardarSeteZip(const TPastaTemporaria& pasta) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!SeteZipRodando(pasta) && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(SeteZipRodando(pasta));
+}
+
+// No file below the folder holds the password.
+void ConferirNadaSecreto(const TPastaTemporaria& pasta) {
+    EXPECT_EQ(ExecutarTeste("grep -rl -a -F " + cSenha + " '" + pasta.Caminho() + "'"), "");
+}
+
+void ConferirNenhumParcial(const TPastaTemporaria& pasta) {
+    EXPECT_EQ(ExecutarTeste("find '" + pasta.Caminho() + "' -name '*.parcial'"), "");
+}
+
+} // namespace
+
+TEST(ProgramaConsole, SinalDeTerminoEncerraO7ZipELimpaOsParciais) {
+    for (const int sinal : {SIGTERM, SIGHUP}) {
+        TPastaTemporaria pasta;
+        const std::string job = JobDemorado(pasta);
+        const pid_t programa = IniciarProcessoTeste({RESGARD_CLI, job, "/auto"}, {}, pasta / "saida.txt");
+        AguardarSeteZip(pasta);
+        ::kill(programa, sinal);
+        int estado = 0;
+        ASSERT_EQ(::waitpid(programa, &estado, 0), programa);
+        EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == sinal) << sinal << " " << estado;
+        EXPECT_FALSE(SeteZipRodando(pasta)) << sinal;
+        ConferirNadaSecreto(pasta);
+        ConferirNenhumParcial(pasta);
+        EXPECT_FALSE(ArquivoExisteTeste(pasta / "d0/copia.7z"));
+    }
+}
+
+TEST(ProgramaConsole, SegundaExecucaoDoMesmoTrabalhoEhRecusadaAteAPrimeiraAcabar) {
+    TPastaTemporaria pasta;
+    const std::string job = JobDemorado(pasta);
+    const pid_t primeira = IniciarProcessoTeste({RESGARD_CLI, job, "/auto"}, {}, pasta / "saida.txt");
+    AguardarSeteZip(pasta);
+    const TResultado segunda = Executar(pasta, job + " /auto", "");
+    EXPECT_EQ(segunda.Codigo, 2);
+    EXPECT_EQ(segunda.Erro, "O trabalho \"" + job + "\" já está em execução em outro processo.\n");
+
+    // Killed outright the first run can clean nothing up, but it never wrote the password anywhere, and the
+    // lock goes with it.
+    ::kill(primeira, SIGKILL);
+    ::waitpid(primeira, nullptr, 0);
+    ConferirNadaSecreto(pasta);
+    ExecutarTeste("pkill -KILL -f " + Padrao7Zip(pasta)); // left running by the killed program
+    while (SeteZipRodando(pasta))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::remove((pasta / "dados/grande.bin").c_str());
+    const TResultado terceira = Executar(pasta, job + " /auto", "");
+    EXPECT_EQ(terceira.Codigo, 0) << terceira.Saida << terceira.Erro;
+    int codigo = -1;
+    ExecutarTeste("7zz t -p" + cSenha + " '" + (pasta / "d1/copia.7z") + "' >/dev/null", &codigo);
+    EXPECT_EQ(codigo, 0);
+    ConferirNadaSecreto(pasta);
+    ConferirNenhumParcial(pasta); // the one the killed run left is gone with the next run of that name
 }

@@ -2,6 +2,7 @@
 #include "resgard/core/Resgard_U.h"
 #include "testsupport/InterfaceRoteirizada.h"
 #include "testsupport/PastaTemporaria.h"
+#include "testsupport/ScriptsTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +88,39 @@ TEST_F(Destinos, MascaraInvalidaVoltaAoPadraoEReescreveOCampo) {
     EXPECT_TRUE(job.FChanged);
 }
 
-TEST_F(Destinos, MontarApagaArquivoDeMesmoNomeDeExecucaoAnterior) {
+TEST_F(Destinos, MontarDeixaOArquivoDaExecucaoAnteriorAteONovoFicarPronto) {
     TPastaTemporaria pasta;
     job.FDirDestino = pasta.Caminho();
     GravarArquivoTeste(pasta / "2412131530.7z", "velho");
     Montar({"/x/"});
-    EXPECT_FALSE(ArquivoExisteTeste(pasta / "2412131530.7z"));
+    EXPECT_EQ(LerArquivoTeste(pasta / "2412131530.7z"), "velho");
+}
+
+TEST_F(Destinos, CopiaQueFalhaNoMeioDeixaACopiaAnteriorInteira) {
+    TPastaTemporaria pasta;
+    job.EditDestino.DefinirLinhas({pasta / "d0/", pasta / "d1/", pasta / "d0/"});
+    job.FDirDestino = pasta / "d0/";
+    GravarArquivoTeste(pasta / "d0/ultimo.7z", std::string(3 << 20, 'n'));
+    GravarArquivoTeste(pasta / "d1/ultimo.7z", "cópia boa de ontem");
+    TListaBackupFile grupos;
+    grupos.push_back(std::make_unique<TBackupFile>());
+    grupos[0]->FileBackup = {"ultimo.7z"};
+    {
+        TLimiteTamanhoArquivoTeste cheio(1 << 20);
+        CopiarParaDestinos(job, grupos);
+    }
+    // The third line is the first destination again: no copy onto itself.
+    EXPECT_EQ(job.FErro,
+              "Não Copiado: [1]" + (pasta / "d1/ultimo.7z") + "\r\nNão Copiado: [2]" + (pasta / "d0/ultimo.7z"));
+    EXPECT_EQ(LerArquivoTeste(pasta / "d1/ultimo.7z"), "cópia boa de ontem");
+    EXPECT_EQ(ExecutarTeste("ls -A '" + (pasta / "d1") + "'"), "ultimo.7z\n"); // no partial copy left
+    EXPECT_EQ(LerArquivoTeste(pasta / "d0/ultimo.7z").size(), size_t{3} << 20);
+
+    job.FErro.clear();
+    job.EditDestino.DefinirLinhas({pasta / "d0/", pasta / "d1/"});
+    CopiarParaDestinos(job, grupos);
+    EXPECT_EQ(job.FErro, "");
+    EXPECT_EQ(LerArquivoTeste(pasta / "d1/ultimo.7z").size(), size_t{3} << 20);
 }
 
 TEST_F(Destinos, CopiasFalhasEntramNoErroESaoRepetidasSoOndeFalharam) {

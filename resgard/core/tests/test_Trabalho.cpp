@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 struct TObservadorContador : TObservadorTrabalho {
@@ -115,15 +117,22 @@ TEST_F(Trabalho, EntradasAdicionadasNoFimEObservadas) {
     job.RemoverObservador(&observador);
 }
 
-TEST(BackupItem, PastaEArquivo) {
+TEST(BackupItem, FonteAbsolutaENormalizada) {
+    const std::string atual = std::filesystem::current_path().string();
+    const std::string pai = std::filesystem::current_path().parent_path().string();
     struct Caso {
-        const char* caminho;
-        const char* dir;
+        std::string caminho, arquivo, dir;
     };
-    for (const Caso& c : std::vector<Caso>{
-             {"/Dados/", "/Dados"}, {"/Dados/*.fdb", "/Dados"}, {"/Dados", "/"}, {"/", "/"}, {"relativo", ""}}) {
+    for (const Caso& c : std::vector<Caso>{{"/Dados/", "/Dados/", "/Dados"},
+                                           {"/Dados/*.fdb", "/Dados/*.fdb", "/Dados"},
+                                           {"/Dados", "/Dados", "/"},
+                                           {"/", "/", "/"},
+                                           {"//x//./y/../z/", "/x/z/", "/x/z"},
+                                           {"/..", "/", "/"},
+                                           {"relativo", atual + "/relativo", atual},
+                                           {"../dados/", pai + "/dados/", pai + "/dados"}}) {
         const TBackupItem item(c.caminho);
+        EXPECT_EQ(item.FileName, c.arquivo) << c.caminho;
         EXPECT_EQ(item.Dir, c.dir) << c.caminho;
-        EXPECT_EQ(item.FileName, c.caminho);
     }
 }

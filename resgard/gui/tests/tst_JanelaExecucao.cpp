@@ -144,7 +144,9 @@ private slots:
         QVERIFY2(!janela.Mensagens.empty() && janela.Mensagens[0].find("Erro 1223 executando: " +
                                                                        (pasta / "d0/7zcomand.sh")) != std::string::npos,
                  janela.Mensagens.empty() ? "sem mensagem" : janela.Mensagens[0].c_str());
-        QCOMPARE(Q(ExecutarTeste("pgrep -f '[7]zz a -ssc- .*" + pasta.Caminho() + "' || true")), QString());
+        int codigoPgrep = -1; // 1: nothing found; a missing pgrep (127) fails here
+        QCOMPARE(Q(ExecutarTeste("pgrep -f '[7]zz a .*" + pasta.Caminho() + "'", &codigoPgrep)), QString());
+        QCOMPARE(codigoPgrep, 1);
         QCOMPARE(janela.Resultado(), 1);
 
         // Once the run has ended, the window closes (the run changed the job: the save prompt comes first).

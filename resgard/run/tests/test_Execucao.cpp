@@ -1,49 +1,12 @@
 #include "common/EErro.h"
-#include "resgard/archive/SeteZip.h"
-#include "resgard/core/Resgard_U.h"
 #include "resgard/run/Execucao.h"
-#include "testsupport/EnergiaGravada.h"
-#include "testsupport/InterfaceRoteirizada.h"
-#include "testsupport/PastaTemporaria.h"
+#include "resgard/run/tests/ExecucaoTeste.h"
+#include "testsupport/ScriptsTeste.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-
-namespace {
-
-const std::string cBase = "2412131530";
-
-class Execucao : public ::testing::Test {
-protected:
-    Execucao() {
-        job.FLocalidade = plataforma::LocalidadeBrasil();
-        job.FRelogio = [] { return TDataHora{2024, 12, 13, 15, 30, 0, 0}; };
-        job.FEnergia = &energia;
-        job.RemoverTodasEntradas();
-        GravarArquivoTeste(pasta / "dados/a.txt", "conteúdo a");
-        GravarArquivoTeste(pasta / "dados/sub/b.log", "log");
-        GravarArquivoTeste(pasta / "dados/cache/c.txt", "cache");
-        GravarArquivoTeste(pasta / "dados/pasta ção/relatório.txt", std::string(2048 * 1024, 'r'));
-        GravarArquivoTeste(pasta / "outros/o.txt", "outro");
-        job.MemoBackup.DefinirLinhas({pasta / "dados/"});
-        job.EditDestino.DefinirLinhas({pasta / "d0"});
-    }
-
-    // The entries of an archive, as 7-Zip lists them.
-    std::string Listar(const std::string& arquivo, const std::string& senha = "") {
-        return ExecutarTeste("7zz l -ba -slt " + (senha.empty() ? "" : "-p" + CitarParaShell(senha) + " ") +
-                             CitarParaShell(arquivo) + " | grep '^Path = '");
-    }
-
-    TPastaTemporaria pasta;
-    TInterfaceRoteirizada ui;
-    TEnergiaGravada energia;
-    TnfrmBackup job{ui};
-};
-
-} // namespace
 
 TEST_F(Execucao, UmaPastaVira7zEZipPelaMascaraComResumo) {
     ButtonIniciarResgardClick(job);
@@ -177,26 +140,9 @@ TEST_F(Execucao, NomesComCaracteresDeShellNadaExecuta) {
     EXPECT_EQ(ExecutarTeste("find / -xdev -name 'PWNED*' 2>/dev/null | head -1"), "");
 }
 
-TEST_F(Execucao, EntradasRuinsViramErrosSemTocarNasFontes) {
-    // A source that does not exist: an empty archive, no error.
-    job.MemoBackup.DefinirLinhas({pasta / "nao-existe/"});
-    ButtonIniciarResgardClick(job);
-    EXPECT_TRUE(ArquivoExisteTeste(pasta / ("d0/" + cBase + ".7z")));
-
-    // A mask whose result a file name cannot hold: the archiver reports it.
-    job.MemoBackup.DefinirLinhas({pasta / "dados/"});
-    job.EditMascara.DefinirTexto("yyyy/mm/dd");
-    job.CheckBoxUsar7Zip.DefinirMarcado(false);
-    ui.Respostas = {TResposta::Nao};
-    ButtonIniciarResgardClick(job);
-    EXPECT_EQ(job.FErro.rfind("CompactarZip: 2024/12/13.zip ", 0), 0u) << job.FErro;
-    EXPECT_TRUE(job.FUltimaExecucaoFalhou);
-
-    // A first destination that cannot be made: the run ends with an error.
-    job.EditMascara.DefinirTexto("YYMMDDHHNN");
+TEST_F(Execucao, PrimeiroDestinoQueNaoPodeSerCriadoEncerraAExecucao) {
     GravarArquivoTeste(pasta / "regular", "x");
     job.EditDestino.DefinirLinhas({pasta / "regular/d0"});
-    job.CheckBoxUsar7Zip.DefinirMarcado(true);
     EXPECT_THROW(ButtonIniciarResgardClick(job), EErro);
     EXPECT_EQ(LerArquivoTeste(pasta / "dados/a.txt"), "conteúdo a");
 }
@@ -218,20 +164,34 @@ TEST_F(Execucao, TrabalhoVazioESubgruposSemFontes) {
     EXPECT_FALSE(std::filesystem::exists(pasta / ("d0/" + cBase + "_A.7z")));
     EXPECT_EQ(job.Label7().rfind("Backup Finalizado! Com 0,00 kb", 0), 0u);
 
-    TInterfaceRoteirizada outra;
-    TnfrmBackup vazio(outra);
-    vazio.RemoverTodasEntradas();
-    vazio.MemoBackup.DefinirLinhas({});
-    vazio.EditDestino.DefinirLinhas({});
-    const std::string atual = std::filesystem::current_path();
-    std::filesystem::current_path(pasta.Caminho());
-    EXPECT_NO_THROW(ButtonIniciarResgardClick(vazio));
-    std::filesystem::current_path(atual);
+    // Without a destination line the archive goes into the working folder (never into the root, where the
+    // 7-Zip script changes to), and the summary counts it there.
+    GravarArquivoTeste(pasta / "dados/aleatorio.bin", BytesAleatoriosTeste(8192, 3));
+    for (const bool seteZip : {true, false}) {
+        TInterfaceRoteirizada outra;
+        TnfrmBackup vazio(outra);
+        vazio.FRelogio = job.FRelogio;
+        vazio.FLocalidade = job.FLocalidade;
+        vazio.RemoverTodasEntradas();
+        vazio.MemoBackup.DefinirLinhas({"dados/"});
+        vazio.EditDestino.DefinirLinhas({});
+        vazio.CheckBoxUsar7Zip.DefinirMarcado(seteZip);
+        {
+            TPastaAtualTeste atual(pasta.Caminho());
+            ButtonIniciarResgardClick(vazio);
+        }
+        EXPECT_TRUE(vazio.FErro.empty()) << vazio.FErro;
+        EXPECT_EQ(Testar(pasta / Nome(seteZip)), 0) << seteZip;
+        EXPECT_NE(Entradas(pasta / Nome(seteZip)).find("dados/a.txt"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists("/" + Nome(seteZip)));
+        EXPECT_EQ(vazio.Label7().rfind("Backup Finalizado! Com 0,00 kb", 0), std::string::npos) << vazio.Label7();
+    }
 }
 
 TEST_F(Execucao, SegundoCliqueNaoFazNadaECancelarEncerra7Zip) {
     GravarArquivoTeste(pasta / "grande/aleatorio.bin", BytesAleatoriosTeste(60000000, 1));
     job.MemoBackup.DefinirLinhas({pasta / "grande/"});
+    job.EditDestino.DefinirLinhas({pasta / "d0", pasta / "d1"});
     int cliques = 0;
     ui.Respostas = {TResposta::Sim, TResposta::Nao};
     ui.AoProcessarMensagens = [&] {
@@ -243,7 +203,12 @@ TEST_F(Execucao, SegundoCliqueNaoFazNadaECancelarEncerra7Zip) {
     ButtonIniciarResgardClick(job);
     EXPECT_EQ(ui.Perguntas.at(0), "Cancelar Resgard?");
     EXPECT_NE(job.FErro.find("Erro 1223 executando: " + (pasta / "d0/7zcomand.sh")), std::string::npos) << job.FErro;
-    EXPECT_EQ(ExecutarTeste("pgrep -f '[7]zz a -ssc- .*" + pasta.Caminho() + "' || true"), "");
+    int codigo = -1;
+    EXPECT_EQ(ExecutarTeste("pgrep -f '[7]zz a .*" + pasta.Caminho() + "'", &codigo), "");
+    EXPECT_EQ(codigo, 1); // nothing found (a missing pgrep would give 127)
+    // The cancelled archive is gone and was not copied.
+    EXPECT_EQ(ExecutarTeste("find " + CitarParaShell(pasta.Caminho()) + " -name '*7z*' ! -name 7zcomand.sh"), "");
+    EXPECT_EQ(job.FErro.find("Não Copiado"), std::string::npos);
 
     // Outside 7-Zip, ZIP and FTP the cancel command asks nothing.
     ui.Perguntas.clear();

@@ -39,3 +39,35 @@ TEST(ExecucaoFirebird, BackupsVaoParaOPrimeiroArquivoESaoApagadosDepois) {
     EXPECT_NE(backups.find(".FBK.log"), std::string::npos) << backups; // the log stays
     EXPECT_EQ(servidor.Consultar(base, "select ASSUNTO from DVLAVISO").at(0).at(0), "Backup realizado com sucesso");
 }
+
+TEST(ExecucaoFirebird, FalhaDeUmaBaseNaExecucaoAutomaticaVaiParaOAvisoEParaAInterface) {
+    TServidorFirebird& servidor = TServidorFirebird::Compartilhado();
+    for (const auto& [nome, valor] : servidor.Ambiente())
+        ::setenv(nome.c_str(), valor.c_str(), 1);
+    TPastaTemporaria pasta;
+    const std::string base = servidor.Arquivo("avisos.fdb");
+    servidor.CriarBanco(base, TServidorFirebird::SqlTabelasAviso(TTextoAviso::Varchar));
+    GravarArquivoTeste(pasta / "dados/a.txt", "a");
+
+    TInterfaceRoteirizada ui;
+    TnfrmBackup job(ui);
+    job.RemoverTodasEntradas();
+    for (const std::string& arquivo : {base, servidor.Arquivo("nao-existe.fdb")}) {
+        TfraFbBase& e = job.AdicionarBaseFb();
+        e.EditServidor.DefinirTexto("127.0.0.1");
+        e.EditPorta.DefinirTexto(std::to_string(servidor.Porta()));
+        e.EditBase.DefinirTexto(arquivo);
+        e.EditSenha.DefinirTexto(servidor.Senha());
+    }
+    job.MemoBackup.DefinirLinhas({pasta / "dados/"});
+    job.EditDestino.DefinirLinhas({pasta / "d0"});
+    job.FModoAutomatico = true;
+
+    ButtonIniciarResgardClick(job);
+    ASSERT_EQ(ui.Falhas.size(), 1u);
+    EXPECT_EQ(ui.Falhas[0].rfind("Backup:\r\nError cod: ", 0), 0u) << ui.Falhas[0];
+    EXPECT_NE(ui.Falhas[0].find("nao-existe.fdb"), std::string::npos) << ui.Falhas[0];
+    EXPECT_TRUE(job.FUltimaExecucaoFalhou);
+    EXPECT_EQ(servidor.Consultar(base, "select count(*) from DVLAVISO where ASSUNTO starting with 'Falha'").at(0).at(0),
+              "1");
+}

@@ -43,11 +43,9 @@ TEST(Inicializacao, ModosEOpcaoDeRestauracao) {
     };
     const std::vector<Caso> casos = {
         {{}, pasta / "resgard.rsg", false, false},
-        {{"/auto"}, "/auto", true, false},
         {{job, "/AUTO"}, job, true, false},
         {{job, "/auto", "/restore"}, job, true, true},
         {{job, "backupauto", "restore.cmd"}, job, true, true},
-        {{"/auto", "/restore"}, "/auto", true, true},
         {{job, "/restore"}, job, false, true},
         {{job}, job, false, true},
         {{pasta / "meus", "jobs.rsg", "/auto"}, pasta / "meus", false, false},
@@ -92,4 +90,25 @@ TEST(Inicializacao, ListaLegadaMarcaAlteradoEErroDeCargaPulaORestante) {
     EXPECT_FALSE(outro.FModoAutomatico);
     ASSERT_EQ(ui.Erros.size(), 1u);
     EXPECT_NE(ui.Erros[0].find("Not a directory"), std::string::npos);
+}
+
+TEST(Inicializacao, ArquivoInexistenteSoAbreTrabalhoNovoSemExecucaoAutomatica) {
+    TPastaTemporaria pasta;
+    const std::string faltando = pasta / "digitado-errado.rsg";
+    TInterfaceRoteirizada ui;
+    TnfrmBackup interativo(ui);
+    EXPECT_FALSE(FormActivate(interativo, TArgumentos({faltando}), pasta.Caminho(), nullptr));
+    EXPECT_EQ(interativo.EditMascara.Texto(), "YYMMDDHHNN"); // a new job
+
+    for (const std::vector<std::string>& argumentos :
+         {std::vector<std::string>{faltando, "/auto"}, std::vector<std::string>{"/auto"}}) {
+        TnfrmBackup agendado(ui);
+        int execucoes = 0;
+        ui.Erros.clear();
+        EXPECT_FALSE(ExecutarComTratamento(agendado, [&] {
+            FormActivate(agendado, TArgumentos(argumentos), pasta.Caminho(), [&](TnfrmBackup&) { ++execucoes; });
+        }));
+        EXPECT_EQ(execucoes, 0);
+        EXPECT_EQ(ui.Erros, std::vector<std::string>{"Arquivo de trabalho não encontrado: " + argumentos[0]});
+    }
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the program must not leave behind when a termination signal ends it (SIGTERM, SIGHUP, and SIGINT where
+// the front end says so): children still running detached in their own process groups, and partial files.
+// Owners register them while they exist; the signal handler ends the groups and removes the files before the
+// program ends. The handler's part is async-signal-safe.
+
+#include <string>
+
+#include <signal.h>
+#include <sys/types.h>
+
+namespace plataforma {
+
+// A child's process group, ended (SIGKILL) by LimparParaTermino while registered. The leader is our child.
+class TGrupoTermino {
+public:
+    TGrupoTermino() = default;
+    ~TGrupoTermino() { Liberar(); }
+    TGrupoTermino(const TGrupoTermino&) = delete;
+    TGrupoTermino& operator=(const TGrupoTermino&) = delete;
+
+    void Registrar(pid_t _AGrupo);
+    void Liberar() noexcept;
+
+private:
+    int FVaga = -1;
+};
+
+// A file removed by LimparParaTermino while registered (registering one that does not exist yet is fine).
+class TArquivoTermino {
+public:
+    explicit TArquivoTermino(const std::string& _ACaminho);
+    ~TArquivoTermino();
+    TArquivoTermino(const TArquivoTermino&) = delete;
+    TArquivoTermino& operator=(const TArquivoTermino&) = delete;
+
+private:
+    int FVaga = -1;
+};
+
+// Blocks the termination signals for the life of the object, so that a registration and the step it
+// describes (a start, a reap) happen as one.
+class TSinaisTerminoBloqueados {
+public:
+    TSinaisTerminoBloqueados();
+    ~TSinaisTerminoBloqueados();
+    TSinaisTerminoBloqueados(const TSinaisTerminoBloqueados&) = delete;
+    TSinaisTerminoBloqueados& operator=(const TSinaisTerminoBloqueados&) = delete;
+
+private:
+    sigset_t FAnterior;
+};
+
+// Ends every registered process group, reaps its leader and removes every registered file. Async-signal-safe.
+void LimparParaTermino() noexcept;
+
+// SIGTERM and SIGHUP clean up as above and then end the program by the same signal, so that whoever started
+// it sees how it ended.
+void InstalarTerminoLimpo();
+
+} // namespace plataforma
