@@ -44,12 +44,23 @@ std::string DesdeARaiz(const std::string& caminho) {
     return inicio == std::string::npos ? std::string() : caminho.substr(inicio);
 }
 
-// The paths of an archive's sources (absolute and normalised already), relative to the root.
-std::string ListaDeFontes(const TBackupFile& grupo) {
-    std::string lista;
-    for (const auto& item : grupo.BackupItems)
-        lista += DesdeARaiz(item->FileName) + "\n";
-    return lista;
+// The lists of an archive's sources (absolute and normalised already), relative to the root. 7-Zip takes a
+// recursive list entry as a name to look for in every folder below its parent: that is what a file or a mask
+// source means (the file and every file of that name below its folder, as the internal writer does), but a
+// folder source "/x/dados/" would also pack every other "dados" folder below "/x/". So folders go into a
+// list of exact paths (fp.txt, taken with all they hold), files and masks into the recursive one (fi.txt).
+struct TListasFontes {
+    std::string Recursiva;
+    std::string Exata;
+};
+
+TListasFontes ListasDeFontes(const TBackupFile& grupo) {
+    TListasFontes listas;
+    for (const auto& item : grupo.BackupItems) {
+        const bool pasta = !item->FileName.empty() && item->FileName.back() == '/';
+        (pasta ? listas.Exata : listas.Recursiva).append(DesdeARaiz(item->FileName)).append("\n");
+    }
+    return listas;
 }
 
 // 7-Zip here reads folders only with "/" (job files made on Windows use "\"), and takes a pattern that begins
@@ -59,11 +70,10 @@ std::string ListaDeExclusoes(const TnfrmBackup& job, const TBackupFile& grupo) {
     const TNomesNoDisco nomes(grupo);
     std::string lista;
     for (const std::string& linha : job.MemoExclusao.Linhas()) {
-        std::string padrao = SubstituirTudo(linha, "\\", "/");
-        if (!padrao.empty() && padrao[0] == '/')
-            padrao.insert(0, "*");
+        const std::string barras = SubstituirTudo(linha, "\\", "/");
+        const std::string padrao = (!barras.empty() && barras[0] == '/' ? std::string("*") : std::string()) + barras;
         for (const std::string& variante : VariantesDeCaixa(padrao, nomes))
-            lista += variante + "\n";
+            lista.append(variante).append("\n");
     }
     return lista;
 }
@@ -73,15 +83,20 @@ std::string ListaDeExclusoes(const TnfrmBackup& job, const TBackupFile& grupo) {
 // is to replace, is never packed into it. With a password, "-p" makes 7-Zip read it from its standard
 // input, which the program fills through a pipe: no file and no process listing ever holds it.
 std::string TextoScript(const TnfrmBackup& job, const std::string& destino, const TArquivoParcial& arquivo,
-                        bool comExclusoes) {
-    std::string linha = CitarParaShell(job.FFile7Zip) + " a -ssc ";
+                        const TListasFontes& listas, bool comExclusoes) {
+    std::string script = "cd / || exit 1\nexec ";
+    script.append(CitarParaShell(job.FFile7Zip)).append(" a -ssc ");
     if (comExclusoes)
-        linha += " -xr@" + CitarParaShell(destino + "fe.txt");
-    linha += " " + CitarParaShell("-x!" + DesdeARaiz(arquivo.Final()));
-    linha += " " + CitarParaShell(arquivo.Caminho()) + " -ir@" + CitarParaShell(destino + "fi.txt");
+        script.append(" -xr@").append(CitarParaShell(destino + "fe.txt"));
+    script.append(" ").append(CitarParaShell(std::string("-x!").append(DesdeARaiz(arquivo.Final()))));
+    script.append(" ").append(CitarParaShell(arquivo.Caminho()));
+    if (!listas.Exata.empty())
+        script.append(" -i@").append(CitarParaShell(destino + "fp.txt"));
+    if (!listas.Recursiva.empty())
+        script.append(" -ir@").append(CitarParaShell(destino + "fi.txt"));
     if (!job.FPassword.empty())
-        linha += " -p";
-    return "cd / || exit 1\nexec " + linha + "\n";
+        script.append(" -p");
+    return script.append("\n");
 }
 
 // 7-Zip's own codes: 0 done, 1 done with warnings (a file it could not read); anything else, a signal, our
@@ -132,11 +147,15 @@ bool CompactarArquivo7Zip(TnfrmBackup& job, const TBackupFile& grupo, const std:
             AcrescentarTexto(job.FErro, falta);
     TArquivoParcial arquivo(destino + nome);
     const bool comExclusoes = !job.MemoExclusao.Linhas().empty();
-    CriarArquivoNovo(destino + "fi.txt", ListaDeFontes(grupo));
+    const TListasFontes listas = ListasDeFontes(grupo);
+    if (!listas.Exata.empty())
+        CriarArquivoNovo(destino + "fp.txt", listas.Exata);
+    if (!listas.Recursiva.empty())
+        CriarArquivoNovo(destino + "fi.txt", listas.Recursiva);
     if (comExclusoes)
         CriarArquivoNovo(destino + "fe.txt", ListaDeExclusoes(job, grupo));
     const std::string script = destino + "7zcomand.sh";
-    CriarArquivoNovo(script, TextoScript(job, destino, arquivo, comExclusoes));
+    CriarArquivoNovo(script, TextoScript(job, destino, arquivo, listas, comExclusoes));
 
     job.FLogCmd.clear();
     job.Em7Zip = true;
@@ -153,7 +172,7 @@ std::string DestinoAbsoluto(const std::string& destino) {
 } // namespace
 
 std::string CitarParaShell(const std::string& _ATexto) {
-    return "'" + SubstituirTudo(_ATexto, "'", "'\\''") + "'";
+    return std::string("'").append(SubstituirTudo(_ATexto, "'", "'\\''")).append("'");
 }
 
 std::string CitarArgumento(const std::string& _ATexto) {

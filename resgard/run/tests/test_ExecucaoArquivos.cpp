@@ -71,10 +71,27 @@ TEST_F(MesmoNome, ZipSemEspacoNaoApagaNemCopiaUmArquivoVazio) {
     ConferirArquivoAnterior(false);
 }
 
+// The archive of the run before stays in place while the new one is made: a source that holds the first
+// destination must not pack it into its successor (each run would carry all the ones before).
+TEST_F(MesmoNome, FonteQueContemODestinoNaoLevaOArquivoAnterior) {
+    job.MemoBackup.DefinirLinhas({pasta.Caminho()});
+    job.EditDestino.DefinirLinhas({pasta / "d0"});
+    for (const bool seteZip : {true, false}) {
+        job.CheckBoxUsar7Zip.DefinirMarcado(seteZip);
+        ButtonIniciarResgardClick(job);
+        ButtonIniciarResgardClick(job);
+        EXPECT_TRUE(job.FErro.empty()) << job.FErro;
+        const std::string entradas = Entradas(pasta / ("d0/ultimo" + Extensao(seteZip)));
+        EXPECT_NE(entradas.find("dados/a.txt"), std::string::npos) << entradas;
+        EXPECT_EQ(entradas.find("ultimo" + Extensao(seteZip)), std::string::npos) << entradas;
+    }
+}
+
 TEST_F(Execucao, FonteCasaExatamenteEExclusoesIgnoramACaixa) {
     GravarArquivoTeste(pasta / "Dados/irmao.txt", "a pasta vizinha, com maiúscula");
     GravarArquivoTeste(pasta / "dados/sub/B.Log", "log com maiúsculas");
     GravarArquivoTeste(pasta / "Somente/s.txt", "só existe com maiúscula");
+    GravarArquivoTeste(pasta / "outros/dados/primo.txt", "outra pasta de mesmo nome, mais abaixo");
     for (const bool seteZip : {true, false}) {
         job.CheckBoxUsar7Zip.DefinirMarcado(seteZip);
         job.MemoBackup.DefinirLinhas({pasta / "dados/", pasta / "somente/"});
@@ -83,7 +100,7 @@ TEST_F(Execucao, FonteCasaExatamenteEExclusoesIgnoramACaixa) {
         ButtonIniciarResgardClick(job);
         const std::string entradas = Entradas(pasta / ("d0/" + Nome(seteZip)));
         EXPECT_NE(entradas.find("dados/a.txt"), std::string::npos) << seteZip << entradas;
-        for (const char* fora : {"irmao.txt", "b.log", "B.Log", "c.txt", "relatório.txt", "s.txt"})
+        for (const char* fora : {"irmao.txt", "b.log", "B.Log", "c.txt", "relatório.txt", "s.txt", "primo.txt"})
             EXPECT_EQ(entradas.find(fora), std::string::npos) << seteZip << fora << "\n" << entradas;
         EXPECT_NE(job.FErro.find("Origem não encontrada: " + (pasta / "somente/")), std::string::npos)
             << seteZip << job.FErro;
