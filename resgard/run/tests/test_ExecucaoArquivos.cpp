@@ -127,13 +127,16 @@ TEST_F(Execucao, MascaraComBarraNaoCriaNadaEmNenhumArquivador) {
     job.EditDestino.DefinirLinhas({pasta / "d0", pasta / "d1"});
     for (const bool seteZip : {true, false}) {
         job.CheckBoxUsar7Zip.DefinirMarcado(seteZip);
-        ui.Respostas = {TResposta::Nao};
+        ui.Respostas = {TResposta::Sim}; // a retry repeats copies: this failure stays whatever the answer
+        ui.Mensagens.clear();
         ButtonIniciarResgardClick(job);
         const std::string nome = seteZip ? "2024/12/13.7z" : "2024/12/13.zip";
         const std::string esperado =
             seteZip ? "Arquivo não foi criado: " + (pasta / ("d0/" + nome)) + " " : "CompactarZip: " + nome + " ";
-        EXPECT_EQ(job.FErro.rfind(esperado + "Nome de arquivo inválido", 0), 0u) << job.FErro;
-        EXPECT_EQ(job.FErro.find("Não Copiado"), std::string::npos) << job.FErro;
+        ASSERT_EQ(ui.Mensagens.size(), 1u);
+        EXPECT_EQ(ui.Mensagens[0].rfind(esperado + "Nome de arquivo inválido", 0), 0u) << ui.Mensagens[0];
+        EXPECT_EQ(ui.Mensagens[0].find("Não Copiado"), std::string::npos) << ui.Mensagens[0];
+        EXPECT_TRUE(job.FUltimaExecucaoFalhou);
         EXPECT_FALSE(std::filesystem::exists(pasta / "d0/2024"));
         EXPECT_FALSE(std::filesystem::exists(pasta / "d1/2024"));
     }
