@@ -39,8 +39,8 @@ private:
     int FVaga = -1;
 };
 
-// Blocks the termination signals for the life of the object, so that a registration and the step it
-// describes (a start, a reap) happen as one.
+// Blocks the termination signals in the calling thread for the life of the object, so that a registration
+// and the step it describes (a start, a reap) happen as one.
 class TSinaisTerminoBloqueados {
 public:
     TSinaisTerminoBloqueados();

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstring>
 
+#include <pthread.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,22 +15,35 @@ namespace plataforma {
 
 namespace {
 
-// Fixed tables, so that the handler reads them without allocating or locking. A slot is filled first and
-// marked in use last; the fence keeps the compiler from reordering that around the handler.
+// Fixed tables, so that the handler reads them without allocating or locking. A slot is claimed atomically
+// (threads may start children too), filled, and only then marked in use; lock-free atomics are safe to read
+// in a signal handler.
 constexpr int cVagas = 16;
+enum : int { cLivre = 0, cPreenchendo = 1, cEmUso = 2 };
 
 struct TVagaGrupo {
-    volatile std::sig_atomic_t EmUso = 0;
-    volatile pid_t Grupo = 0;
+    std::atomic<int> Estado{cLivre};
+    std::atomic<pid_t> Grupo{0};
 };
 
 struct TVagaArquivo {
-    volatile std::sig_atomic_t EmUso = 0;
+    std::atomic<int> Estado{cLivre};
     char Caminho[PATH_MAX] = {};
 };
 
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
+
 TVagaGrupo gGrupos[cVagas];
 TVagaArquivo gArquivos[cVagas];
+
+template <typename TVaga> int ReservarVaga(TVaga (&vagas)[cVagas]) {
+    for (int i = 0; i < cVagas; ++i) {
+        int livre = cLivre;
+        if (vagas[i].Estado.compare_exchange_strong(livre, cPreenchendo))
+            return i;
+    }
+    return -1; // full: this one goes unregistered
+}
 
 void TratarTermino(int _ASinal) {
     LimparParaTermino();
@@ -40,39 +55,32 @@ void TratarTermino(int _ASinal) {
 
 void TGrupoTermino::Registrar(pid_t _AGrupo) {
     Liberar();
-    for (int i = 0; i < cVagas; ++i)
-        if (!gGrupos[i].EmUso) {
-            gGrupos[i].Grupo = _AGrupo;
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-            gGrupos[i].EmUso = 1;
-            FVaga = i;
-            return;
-        }
+    FVaga = ReservarVaga(gGrupos);
+    if (FVaga < 0)
+        return;
+    gGrupos[FVaga].Grupo = _AGrupo;
+    gGrupos[FVaga].Estado = cEmUso;
 }
 
 void TGrupoTermino::Liberar() noexcept {
     if (FVaga >= 0)
-        gGrupos[FVaga].EmUso = 0;
+        gGrupos[FVaga].Estado = cLivre;
     FVaga = -1;
 }
 
 TArquivoTermino::TArquivoTermino(const std::string& _ACaminho) {
     if (_ACaminho.empty() || _ACaminho.size() >= PATH_MAX)
         return;
-    TSinaisTerminoBloqueados bloqueio;
-    for (int i = 0; i < cVagas; ++i)
-        if (!gArquivos[i].EmUso) {
-            std::memcpy(gArquivos[i].Caminho, _ACaminho.c_str(), _ACaminho.size() + 1);
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-            gArquivos[i].EmUso = 1;
-            FVaga = i;
-            return;
-        }
+    FVaga = ReservarVaga(gArquivos);
+    if (FVaga < 0)
+        return;
+    std::memcpy(gArquivos[FVaga].Caminho, _ACaminho.c_str(), _ACaminho.size() + 1);
+    gArquivos[FVaga].Estado = cEmUso;
 }
 
 TArquivoTermino::~TArquivoTermino() {
     if (FVaga >= 0)
-        gArquivos[FVaga].EmUso = 0;
+        gArquivos[FVaga].Estado = cLivre;
 }
 
 TSinaisTerminoBloqueados::TSinaisTerminoBloqueados() {
@@ -81,26 +89,26 @@ TSinaisTerminoBloqueados::TSinaisTerminoBloqueados() {
     sigaddset(&termino, SIGTERM);
     sigaddset(&termino, SIGHUP);
     sigaddset(&termino, SIGINT);
-    ::sigprocmask(SIG_BLOCK, &termino, &FAnterior);
+    ::pthread_sigmask(SIG_BLOCK, &termino, &FAnterior);
 }
 
 TSinaisTerminoBloqueados::~TSinaisTerminoBloqueados() {
-    ::sigprocmask(SIG_SETMASK, &FAnterior, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &FAnterior, nullptr);
 }
 
 void LimparParaTermino() noexcept {
     for (TVagaGrupo& vaga : gGrupos)
-        if (vaga.EmUso)
+        if (vaga.Estado == cEmUso)
             ::kill(-vaga.Grupo, SIGKILL);
     // Once the leader is gone it writes nothing more, so a file removed now stays removed.
     for (TVagaGrupo& vaga : gGrupos)
-        if (vaga.EmUso) {
+        if (vaga.Estado == cEmUso) {
             while (::waitpid(vaga.Grupo, nullptr, 0) < 0 && errno == EINTR) {
             }
-            vaga.EmUso = 0;
+            vaga.Estado = cLivre;
         }
     for (TVagaArquivo& vaga : gArquivos)
-        if (vaga.EmUso)
+        if (vaga.Estado == cEmUso)
             ::unlink(vaga.Caminho);
 }
 

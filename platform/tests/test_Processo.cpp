@@ -1,5 +1,6 @@
 #include "platform/Caminhos.h"
 #include "platform/Processo.h"
+#include "platform/Termino.h"
 #include "testsupport/PastaTemporaria.h"
 #include "testsupport/ScriptsTeste.h"
 
@@ -205,3 +206,23 @@ TEST(TProcesso, AoSairDeEscopoEncerraOGrupoInteiroEColheOFilho) {
 }
 
 } // namespace
+
+// What the termination handler does before the program ends: the children's groups (a script and the tool it
+// started) are ended and the partial files that are still registered are removed; released ones stay.
+TEST(Termino, LimpezaEncerraOsGruposEApagaOsArquivosRegistrados) {
+    TPastaTemporaria pasta;
+    const std::string script = GravarScriptTeste(pasta / "s.sh", "sleep 60 &\necho $! > \"$1\"\nwait\n");
+    GravarArquivoTeste(pasta / "parcial", "pela metade");
+    GravarArquivoTeste(pasta / "pronto", "completo");
+    TProcesso processo;
+    ASSERT_EQ(processo.Iniciar("/bin/sh", {"sh", script, pasta / "neto.pid"}, "", -1), 0);
+    const pid_t neto = LerPidArquivo(pasta / "neto.pid");
+    TArquivoTermino parcial(pasta / "parcial");
+    { TArquivoTermino liberado(pasta / "pronto"); }
+
+    LimparParaTermino();
+    EXPECT_TRUE(AguardarFimProcesso(neto));
+    EXPECT_FALSE(ProcessoVivo(processo.Pid()));
+    EXPECT_FALSE(ArquivoExisteTeste(pasta / "parcial"));
+    EXPECT_EQ(LerArquivoTeste(pasta / "pronto"), "completo");
+}
