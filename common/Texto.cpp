@@ -1,9 +1,9 @@
 #include "common/Texto.h"
 
+#include "platform/CodigoPagina.h"
+#include "platform/Utf8.h"
+
 namespace {
-bool EhContinuacao(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 char MaiusculaAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
@@ -17,18 +17,16 @@ bool EhBranco(char c) {
 
 size_t ContarCaracteres(std::string_view texto) {
     size_t n = 0;
-    for (char c : texto)
-        n += EhContinuacao(c) ? 0 : 1;
+    for (size_t i = 0; i < texto.size(); ++n)
+        plataforma::ProximoCaractereUtf8(texto, i); // a malformed byte counts as one character
     return n;
 }
 
 std::string UltimosCaracteres(std::string_view texto, size_t n) {
-    size_t i = texto.size();
-    while (i > 0 && n > 0) {
-        --i;
-        if (!EhContinuacao(texto[i]))
-            --n;
-    }
+    const size_t total = ContarCaracteres(texto);
+    size_t i = 0;
+    for (size_t pular = total > n ? total - n : 0; pular > 0; --pular)
+        plataforma::ProximoCaractereUtf8(texto, i);
     return std::string(texto.substr(i));
 }
 
@@ -43,6 +41,14 @@ std::string MinusculasAscii(std::string_view texto) {
     std::string s(texto);
     for (char& c : s)
         c = MinusculaAscii(c);
+    return s;
+}
+
+std::string Minusculas(std::string_view texto) {
+    std::string s;
+    s.reserve(texto.size());
+    for (size_t i = 0; i < texto.size();)
+        plataforma::AcrescentarUtf8(s, plataforma::MinusculaCaractere(plataforma::ProximoCaractereUtf8(texto, i)));
     return s;
 }
 

@@ -17,6 +17,8 @@ std::string UltimosCaracteres(std::string_view texto, size_t n);
 std::string MaiusculasAscii(std::string_view texto);
 std::string MinusculasAscii(std::string_view texto);
 bool IgualSemCaixa(std::string_view a, std::string_view b);
+// Lower case of every letter ("NÃO" gives "não"), the same on every machine.
+std::string Minusculas(std::string_view texto);
 bool ComecaSemCaixa(std::string_view texto, std::string_view inicio);
 // Position of agulha in palheiro ignoring the case of ASCII letters, or npos.
 size_t AcharSemCaixa(std::string_view palheiro, std::string_view agulha, size_t inicio = 0);

@@ -1,6 +1,7 @@
 #include "common/nCifraSenha.h"
 
 #include "common/EErro.h"
+#include "common/nBase64.h"
 #include "common/nConfiguracaoLocal.h"
 
 #include <openssl/evp.h>
@@ -50,67 +51,14 @@ std::string CFB8(const std::string& entrada, const std::string& chaveTexto, bool
                   cifrar);
 }
 
-constexpr char cAlfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64(const std::string& bytes) {
-    std::string saida;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t bloco = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            bloco |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            bloco |= static_cast<unsigned char>(bytes[i + 2]);
-        saida += cAlfabeto[(bloco >> 18) & 63];
-        saida += cAlfabeto[(bloco >> 12) & 63];
-        saida += i + 1 < bytes.size() ? cAlfabeto[(bloco >> 6) & 63] : '=';
-        saida += i + 2 < bytes.size() ? cAlfabeto[bloco & 63] : '=';
-    }
-    return saida;
-}
-
-uint32_t ValorBase64(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<uint32_t>(c - 'A');
-    if (c >= 'a' && c <= 'z')
-        return static_cast<uint32_t>(c - 'a' + 26);
-    if (c >= '0' && c <= '9')
-        return static_cast<uint32_t>(c - '0' + 52);
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return 0;
-}
-
-// Whole groups of four; an incomplete last group is ignored; one or two "=" at the end shorten the result.
-std::string DeBase64(const std::string& texto) {
-    const size_t grupos = texto.size() / 4;
-    std::string saida;
-    saida.reserve(grupos * 3);
-    for (size_t g = 0; g < grupos; ++g) {
-        uint32_t bloco = 0;
-        for (size_t k = 0; k < 4; ++k)
-            bloco = bloco << 6 | ValorBase64(texto[g * 4 + k]);
-        saida += static_cast<char>(bloco >> 16);
-        saida += static_cast<char>(bloco >> 8);
-        saida += static_cast<char>(bloco);
-    }
-    const size_t usado = grupos * 4;
-    if (usado >= 1 && texto[usado - 1] == '=')
-        saida.pop_back();
-    if (usado >= 2 && texto[usado - 2] == '=' && !saida.empty())
-        saida.pop_back();
-    return saida;
-}
-
 } // namespace
 
 std::string CriptografarSenha(const std::string& _AAnsi, const std::string& _AChave) {
-    return _AAnsi.empty() ? std::string() : Base64(CFB8(_AAnsi, _AChave, true));
+    return _AAnsi.empty() ? std::string() : CodificarBase64(CFB8(_AAnsi, _AChave, true));
 }
 
 std::string DescriptografarSenha(const std::string& _ACifrado, const std::string& _AChave) {
-    const std::string bytes = DeBase64(_ACifrado);
+    const std::string bytes = DecodificarBase64Tolerante(_ACifrado);
     return bytes.empty() ? std::string() : CFB8(bytes, _AChave, false);
 }
 

@@ -33,23 +33,13 @@ void CriarVazio(const std::string& caminho) {
         throw EErro("Não foi possível criar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(errno));
 }
 
-std::string Utf16ParaUtf8(std::string_view bytes, bool bigEndian) {
-    std::u16string texto;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto alto = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
-        const auto baixo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
-        texto += static_cast<char16_t>((alto << 8) | baixo);
-    }
-    return plataforma::Utf16ParaUtf8(texto);
-}
-
 std::string Decodificar(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         return std::string(bytes.substr(3));
     if (bytes.substr(0, 2) == "\xFF\xFE")
-        return Utf16ParaUtf8(bytes.substr(2), false);
+        return plataforma::Utf16ParaUtf8(plataforma::Utf16DeBytes(bytes.substr(2), false));
     if (bytes.substr(0, 2) == "\xFE\xFF")
-        return Utf16ParaUtf8(bytes.substr(2), true);
+        return plataforma::Utf16ParaUtf8(plataforma::Utf16DeBytes(bytes.substr(2), true));
     return plataforma::AnsiParaUtf8(bytes);
 }
 

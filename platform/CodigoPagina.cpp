@@ -1,5 +1,7 @@
 #include "platform/CodigoPagina.h"
 
+#include "platform/Utf8.h"
+
 #include <array>
 
 namespace plataforma {
@@ -10,65 +12,6 @@ constexpr std::array<char16_t, 32> cFaixa80 = {0x20AC, 0x0081, 0x201A, 0x0192, 0
                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AcrescentarUtf8(std::string& saida, char32_t c) {
-    if (c < 0x80) {
-        saida += static_cast<char>(c);
-    } else if (c < 0x800) {
-        saida += static_cast<char>(0xC0 | (c >> 6));
-        saida += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        saida += static_cast<char>(0xE0 | (c >> 12));
-        saida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        saida += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        saida += static_cast<char>(0xF0 | (c >> 18));
-        saida += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        saida += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        saida += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-constexpr char32_t cInvalido = 0xFFFFFFFF;
-
-// Decodes one code point at i and moves i past it; a malformed sequence gives cInvalido and skips one byte.
-char32_t ProximoCodigo(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    size_t n = 0;
-    char32_t c = 0;
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        n = 1, c = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        n = 2, c = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        n = 3, c = b0 & 0x07;
-    } else {
-        ++i;
-        return cInvalido;
-    }
-    if (i + n >= s.size()) {
-        ++i;
-        return cInvalido;
-    }
-    for (size_t k = 1; k <= n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return cInvalido;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t cMinimo[] = {0, 0x80, 0x800, 0x10000};
-    if (c < cMinimo[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return cInvalido;
-    }
-    i += n + 1;
-    return c;
-}
 
 char AnsiDeCodigo(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -103,10 +46,8 @@ std::string AnsiParaUtf8(std::string_view bytes) {
 std::string Utf8ParaAnsi(std::string_view texto) {
     std::string saida;
     saida.reserve(texto.size());
-    for (size_t i = 0; i < texto.size();) {
-        const char32_t c = ProximoCodigo(texto, i);
-        saida += c == cInvalido ? '?' : AnsiDeCodigo(c);
-    }
+    for (size_t i = 0; i < texto.size();)
+        saida += AnsiDeCodigo(ProximoCaractereUtf8(texto, i)); // U+FFFD, a malformed byte included, gives "?"
     return saida;
 }
 
@@ -114,9 +55,7 @@ std::u16string Utf8ParaUtf16(std::string_view texto) {
     std::u16string saida;
     saida.reserve(texto.size());
     for (size_t i = 0; i < texto.size();) {
-        char32_t c = ProximoCodigo(texto, i);
-        if (c == cInvalido)
-            c = 0xFFFD;
+        char32_t c = ProximoCaractereUtf8(texto, i);
         if (c >= 0x10000) {
             c -= 0x10000;
             saida += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -148,6 +87,28 @@ std::string Utf16ParaAnsi(std::u16string_view texto) {
     return Utf8ParaAnsi(Utf16ParaUtf8(texto));
 }
 
+std::u16string Utf16DeBytes(std::string_view bytes, bool bigEndian) {
+    std::u16string texto;
+    texto.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        texto += static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    }
+    return texto;
+}
+
+std::string BytesDeUtf16(std::u16string_view texto, bool bigEndian) {
+    std::string bytes;
+    bytes.reserve(texto.size() * 2);
+    for (const char16_t c : texto) {
+        const char alto = static_cast<char>(c >> 8), baixo = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? alto : baixo;
+        bytes += bigEndian ? baixo : alto;
+    }
+    return bytes;
+}
+
 } // namespace plataforma
 
 #include <clocale>
@@ -156,23 +117,35 @@ std::string Utf16ParaAnsi(std::u16string_view texto) {
 
 namespace plataforma {
 
+namespace {
+// C.UTF-8 carries the full Unicode case table and does not depend on the user's locale.
+locale_t LocalidadeUnicode() {
+    static const locale_t cLocal = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return cLocal;
+}
+} // namespace
+
 char32_t MaiusculaCaractere(char32_t c) {
     if (c < 0x80)
         return c >= 'a' && c <= 'z' ? c - 32 : c;
-    // C.UTF-8 carries the full Unicode case table and does not depend on the user's locale.
-    static const locale_t cLocal = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    if (cLocal == static_cast<locale_t>(nullptr))
+    if (LocalidadeUnicode() == static_cast<locale_t>(nullptr))
         return c;
-    return static_cast<char32_t>(::towupper_l(static_cast<wint_t>(c), cLocal));
+    return static_cast<char32_t>(::towupper_l(static_cast<wint_t>(c), LocalidadeUnicode()));
+}
+
+char32_t MinusculaCaractere(char32_t c) {
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    if (LocalidadeUnicode() == static_cast<locale_t>(nullptr))
+        return c;
+    return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), LocalidadeUnicode()));
 }
 
 std::u32string Utf8ParaUtf32(std::string_view texto) {
     std::u32string saida;
     saida.reserve(texto.size());
-    for (size_t i = 0; i < texto.size();) {
-        const char32_t c = ProximoCodigo(texto, i);
-        saida += c == cInvalido ? char32_t{0xFFFD} : c;
-    }
+    for (size_t i = 0; i < texto.size();)
+        saida += ProximoCaractereUtf8(texto, i);
     return saida;
 }
 

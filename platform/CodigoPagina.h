@@ -17,12 +17,16 @@ char16_t AnsiParaUtf16(unsigned char byte);
 std::u16string Utf8ParaUtf16(std::string_view texto);
 std::string Utf16ParaUtf8(std::u16string_view texto);
 std::string Utf16ParaAnsi(std::u16string_view texto);
+// UTF-16 text as a file holds it (after its byte-order mark), in either byte order; an odd last byte is dropped.
+std::u16string Utf16DeBytes(std::string_view bytes, bool bigEndian);
+std::string BytesDeUtf16(std::u16string_view texto, bool bigEndian);
 
 } // namespace plataforma
 
 namespace plataforma {
 // Upper case of one Unicode character, the same on every machine (not the user's locale).
 char32_t MaiusculaCaractere(char32_t c);
+char32_t MinusculaCaractere(char32_t c);
 // Decodes UTF-8 into code points; a malformed byte becomes U+FFFD.
 std::u32string Utf8ParaUtf32(std::string_view texto);
 std::string Utf32ParaUtf8(std::u32string_view texto);

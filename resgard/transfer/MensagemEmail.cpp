@@ -1,7 +1,9 @@
 #include "resgard/transfer/MensagemEmail.h"
 
 #include "common/Texto.h"
+#include "common/nBase64.h"
 #include "platform/CodigoPagina.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,31 +27,6 @@ std::string SemQuebras(const std::string& _ATexto) {
         if (c == '\r' || c == '\n')
             c = ' ';
     return limpo;
-}
-
-std::string Base64(const std::string& _ABytes) {
-    static constexpr char cAlfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string saida;
-    for (size_t i = 0; i < _ABytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, _ABytes.size() - i);
-        uint32_t grupo = 0;
-        for (size_t k = 0; k < 3; ++k)
-            grupo = grupo << 8 | (k < n ? static_cast<unsigned char>(_ABytes[i + k]) : 0u);
-        for (size_t k = 0; k < 4; ++k)
-            saida += k <= n ? cAlfabeto[(grupo >> (18 - 6 * k)) & 0x3F] : '=';
-    }
-    return saida;
-}
-
-// Bytes of the UTF-8 character that starts with this byte (1 for a stray continuation byte).
-size_t TamanhoCaracter(unsigned char _APrimeiro) {
-    if (_APrimeiro >= 0xF0)
-        return 4;
-    if (_APrimeiro >= 0xE0)
-        return 3;
-    if (_APrimeiro >= 0xC0)
-        return 2;
-    return 1;
 }
 
 // A quoted-string of the mail standards.
@@ -124,14 +101,14 @@ std::string CodificarCabecalho(const std::string& _ATexto) {
     while (inicio < texto.size()) {
         size_t fim = inicio;
         while (fim < texto.size()) {
-            const size_t proximo = fim + TamanhoCaracter(static_cast<unsigned char>(texto[fim]));
+            const size_t proximo = fim + plataforma::LerSequenciaUtf8(std::string_view(texto).substr(fim)).Tamanho;
             if (proximo - inicio > 45)
                 break;
             fim = std::min(proximo, texto.size());
         }
         if (!saida.empty())
             saida += "\r\n ";
-        saida += "=?UTF-8?B?" + Base64(texto.substr(inicio, fim - inicio)) + "?=";
+        saida += "=?UTF-8?B?" + CodificarBase64(texto.substr(inicio, fim - inicio)) + "?=";
         inicio = fim;
     }
     return saida;
