@@ -5,12 +5,14 @@
 #include "platform/CodigoPagina.h"
 #include "platform/ErroSistema.h"
 #include "platform/GravacaoSegura.h"
+#include "platform/Utf8.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+#include <unordered_set>
 
 namespace {
 
@@ -39,28 +41,6 @@ std::string LerBytes(const std::string& caminho, bool& existe) {
         bytes.append(bloco, static_cast<size_t>(n));
     }
     ::close(d);
-    return bytes;
-}
-
-std::u16string Utf16DeBytes(std::string_view bytes, bool bigEndian) {
-    std::u16string texto;
-    texto.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        texto += static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
-    }
-    return texto;
-}
-
-std::string BytesDeUtf16(std::u16string_view texto, bool bigEndian) {
-    std::string bytes;
-    bytes.reserve(texto.size() * 2);
-    for (char16_t c : texto) {
-        const char alto = static_cast<char>(c >> 8), baixo = static_cast<char>(c & 0xFF);
-        bytes += bigEndian ? alto : baixo;
-        bytes += bigEndian ? baixo : alto;
-    }
     return bytes;
 }
 
@@ -96,10 +76,14 @@ TArquivoIni TArquivoIni::DeBytes(std::string_view _ABytes) {
         ini.Interpretar(_ABytes.substr(3));
     } else if (_ABytes.substr(0, 2) == "\xFF\xFE") {
         ini.FCodificacao = TCodificacao::Utf16LE;
-        ini.Interpretar(plataforma::Utf16ParaUtf8(Utf16DeBytes(_ABytes.substr(2), false)));
+        ini.Interpretar(plataforma::Utf16ParaUtf8(plataforma::Utf16DeBytes(_ABytes.substr(2), false)));
     } else if (_ABytes.substr(0, 2) == "\xFE\xFF") {
         ini.FCodificacao = TCodificacao::Utf16BE;
-        ini.Interpretar(plataforma::Utf16ParaUtf8(Utf16DeBytes(_ABytes.substr(2), true)));
+        ini.Interpretar(plataforma::Utf16ParaUtf8(plataforma::Utf16DeBytes(_ABytes.substr(2), true)));
+    } else if (!plataforma::SomenteAscii(_ABytes) && plataforma::Utf8Valido(_ABytes)) {
+        // Written by a Linux editor: text in Windows-1252 with accents is practically never valid UTF-8.
+        ini.FCodificacao = TCodificacao::Utf8SemMarca;
+        ini.Interpretar(_ABytes);
     } else {
         ini.Interpretar(plataforma::AnsiParaUtf8(_ABytes));
     }
@@ -108,6 +92,9 @@ TArquivoIni TArquivoIni::DeBytes(std::string_view _ABytes) {
 
 void TArquivoIni::Interpretar(std::string_view texto) {
     TSecao* atual = nullptr;
+    // The keys of each section that occurs more than once, so that a key it repeats is kept once.
+    std::unordered_map<size_t, std::unordered_set<std::string>> chavesMescladas;
+    std::unordered_set<std::string>* chavesAtual = nullptr;
     size_t inicio = 0;
     while (inicio < texto.size()) {
         size_t fim = texto.find_first_of("\r\n", inicio);
@@ -118,40 +105,55 @@ void TArquivoIni::Interpretar(std::string_view texto) {
         if (linha.empty() || linha[0] == ';')
             continue;
         if (linha.front() == '[' && linha.back() == ']' && linha.size() >= 2) {
-            const std::string nome(ApararVista(linha.substr(1, linha.size() - 2)));
+            const std::string_view nome = ApararVista(linha.substr(1, linha.size() - 2));
             atual = AcharSecao(nome);
+            chavesAtual = nullptr;
             if (atual == nullptr) {
-                FSecoes.push_back({nome, {}});
-                atual = &FSecoes.back();
+                atual = &NovaSecao(nome);
+                continue;
             }
+            const auto [chaves, nova] = chavesMescladas.try_emplace(static_cast<size_t>(atual - FSecoes.data()));
+            if (nova)
+                for (const TLinha& existente : atual->Linhas)
+                    chaves->second.insert(MaiusculasAscii(existente.Chave));
+            chavesAtual = &chaves->second;
             continue;
         }
         if (atual == nullptr)
             continue;
         const size_t igual = linha.find('=');
-        if (igual == std::string_view::npos)
-            atual->Linhas.push_back({std::string(linha), {}, false});
-        else
-            atual->Linhas.push_back({std::string(ApararVista(linha.substr(0, igual))),
-                                     std::string(ApararVista(linha.substr(igual + 1))), true});
+        TLinha nova = igual == std::string_view::npos ? TLinha{std::string(linha), {}, false}
+                                                      : TLinha{std::string(ApararVista(linha.substr(0, igual))),
+                                                               std::string(ApararVista(linha.substr(igual + 1))), true};
+        if (chavesAtual != nullptr && !chavesAtual->insert(MaiusculasAscii(nova.Chave)).second)
+            continue; // the value read first is the one the key has
+        atual->Linhas.push_back(std::move(nova));
     }
 }
 
 std::string TArquivoIni::Bytes() const {
     std::string texto;
     for (const auto& secao : FSecoes) {
-        texto += "[" + secao.Nome + "]\r\n";
-        for (const auto& linha : secao.Linhas)
-            texto += linha.TemIgual ? linha.Chave + "=" + linha.Valor + "\r\n" : linha.Chave + "\r\n";
-        texto += "\r\n";
+        if (secao.Apagada)
+            continue;
+        texto.append("[").append(secao.Nome).append("]\r\n");
+        for (const auto& linha : secao.Linhas) {
+            texto.append(linha.Chave);
+            if (linha.TemIgual)
+                texto.append("=").append(linha.Valor);
+            texto.append("\r\n");
+        }
+        texto.append("\r\n");
     }
     switch (FCodificacao) {
+    case TCodificacao::Utf8SemMarca:
+        return texto;
     case TCodificacao::Utf8:
         return "\xEF\xBB\xBF" + texto;
     case TCodificacao::Utf16LE:
-        return "\xFF\xFE" + BytesDeUtf16(plataforma::Utf8ParaUtf16(texto), false);
+        return "\xFF\xFE" + plataforma::BytesDeUtf16(plataforma::Utf8ParaUtf16(texto), false);
     case TCodificacao::Utf16BE:
-        return "\xFE\xFF" + BytesDeUtf16(plataforma::Utf8ParaUtf16(texto), true);
+        return "\xFE\xFF" + plataforma::BytesDeUtf16(plataforma::Utf8ParaUtf16(texto), true);
     case TCodificacao::Ansi:
         break;
     }
@@ -168,14 +170,17 @@ void TArquivoIni::Gravar(const std::string& _ACaminho, bool _ANovoSomenteDono) c
 }
 
 const TArquivoIni::TSecao* TArquivoIni::AcharSecao(std::string_view nome) const {
-    for (const auto& secao : FSecoes)
-        if (IgualSemCaixa(secao.Nome, nome))
-            return &secao;
-    return nullptr;
+    const auto achada = FIndice.find(MaiusculasAscii(nome));
+    return achada == FIndice.end() ? nullptr : &FSecoes[achada->second];
 }
 
 TArquivoIni::TSecao* TArquivoIni::AcharSecao(std::string_view nome) {
     return const_cast<TSecao*>(static_cast<const TArquivoIni*>(this)->AcharSecao(nome));
+}
+
+TArquivoIni::TSecao& TArquivoIni::NovaSecao(std::string_view nome) {
+    FIndice.emplace(MaiusculasAscii(nome), FSecoes.size());
+    return FSecoes.emplace_back(TSecao{std::string(nome), {}});
 }
 
 bool TArquivoIni::ExisteSecao(std::string_view _ASecao) const {
@@ -184,8 +189,10 @@ bool TArquivoIni::ExisteSecao(std::string_view _ASecao) const {
 
 std::vector<std::string> TArquivoIni::Secoes() const {
     std::vector<std::string> nomes;
+    nomes.reserve(FIndice.size());
     for (const auto& secao : FSecoes)
-        nomes.push_back(secao.Nome);
+        if (!secao.Apagada)
+            nomes.push_back(secao.Nome);
     return nomes;
 }
 
@@ -203,10 +210,8 @@ std::optional<std::string> TArquivoIni::Ler(std::string_view _ASecao, std::strin
 
 void TArquivoIni::Escrever(std::string_view _ASecao, std::string_view _AChave, std::string_view _AValor) {
     TSecao* secao = AcharSecao(_ASecao);
-    if (secao == nullptr) {
-        FSecoes.push_back({std::string(_ASecao), {}});
-        secao = &FSecoes.back();
-    }
+    if (secao == nullptr)
+        secao = &NovaSecao(_ASecao);
     for (auto& linha : secao->Linhas)
         if (IgualSemCaixa(linha.Chave, _AChave)) {
             linha.Valor = SemQuebras(_AValor);
@@ -217,7 +222,13 @@ void TArquivoIni::Escrever(std::string_view _ASecao, std::string_view _AChave, s
 }
 
 void TArquivoIni::ApagarSecao(std::string_view _ASecao) {
-    std::erase_if(FSecoes, [&](const TSecao& s) { return IgualSemCaixa(s.Nome, _ASecao); });
+    const auto achada = FIndice.find(MaiusculasAscii(_ASecao));
+    if (achada == FIndice.end())
+        return;
+    TSecao& secao = FSecoes[achada->second];
+    secao.Apagada = true;
+    secao.Linhas = {};
+    FIndice.erase(achada);
 }
 
 void TArquivoIni::ApagarChave(std::string_view _ASecao, std::string_view _AChave) {
