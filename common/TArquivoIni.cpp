@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <unordered_set>
 
@@ -53,9 +54,20 @@ std::string_view ApararVista(std::string_view s) {
     return s;
 }
 
+// Where the line that begins at inicio ends (at its CR or LF, or the end of the text). Two memchr calls scan
+// far faster than find_first_of, which tests the set at every byte; lines may be megabytes long.
+size_t FimDaLinha(std::string_view texto, size_t inicio) {
+    const char* comeco = texto.data() + inicio;
+    const size_t resto = texto.size() - inicio;
+    const void* lf = std::memchr(comeco, '\n', resto);
+    const size_t ateLf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - comeco) : resto;
+    const void* cr = std::memchr(comeco, '\r', ateLf);
+    return inicio + (cr ? static_cast<size_t>(static_cast<const char*>(cr) - comeco) : ateLf);
+}
+
 // A value never breaks a line of the file.
 std::string SemQuebras(std::string_view valor) {
-    if (valor.find_first_of("\r\n") == std::string_view::npos)
+    if (FimDaLinha(valor, 0) == valor.size())
         return std::string(valor);
     std::string s = SubstituirTudo(valor, "\r\n", "{#13#10}");
     s = SubstituirTudo(s, "\r", "{#13#10}");
@@ -97,9 +109,7 @@ void TArquivoIni::Interpretar(std::string_view texto) {
     std::unordered_set<std::string>* chavesAtual = nullptr;
     size_t inicio = 0;
     while (inicio < texto.size()) {
-        size_t fim = texto.find_first_of("\r\n", inicio);
-        if (fim == std::string_view::npos)
-            fim = texto.size();
+        const size_t fim = FimDaLinha(texto, inicio);
         const std::string_view linha = ApararVista(texto.substr(inicio, fim - inicio));
         inicio = fim + (texto.substr(fim, 2) == "\r\n" ? 2 : 1);
         if (linha.empty() || linha[0] == ';')

@@ -32,13 +32,11 @@ std::string AnsiParaUtf8(std::string_view bytes) {
     std::string saida;
     saida.reserve(bytes.size() + bytes.size() / 8);
     for (size_t i = 0; i < bytes.size();) {
-        size_t fim = i;
-        while (fim < bytes.size() && static_cast<unsigned char>(bytes[fim]) < 0x80)
-            ++fim;
+        const size_t fim = FimAscii(bytes, i);
         saida.append(bytes.substr(i, fim - i)); // ASCII runs need no conversion
         if (fim < bytes.size())
-            AcrescentarUtf8(saida, AnsiParaUtf16(static_cast<unsigned char>(bytes[fim++])));
-        i = fim;
+            AcrescentarUtf8(saida, AnsiParaUtf16(static_cast<unsigned char>(bytes[fim])));
+        i = fim + 1;
     }
     return saida;
 }
@@ -46,8 +44,13 @@ std::string AnsiParaUtf8(std::string_view bytes) {
 std::string Utf8ParaAnsi(std::string_view texto) {
     std::string saida;
     saida.reserve(texto.size());
-    for (size_t i = 0; i < texto.size();)
-        saida += AnsiDeCodigo(ProximoCaractereUtf8(texto, i)); // U+FFFD, a malformed byte included, gives "?"
+    for (size_t i = 0; i < texto.size();) {
+        const size_t fim = FimAscii(texto, i);
+        saida.append(texto.substr(i, fim - i));
+        i = fim;
+        if (i < texto.size())
+            saida += AnsiDeCodigo(ProximoCaractereUtf8(texto, i)); // U+FFFD, a malformed byte included, gives "?"
+    }
     return saida;
 }
 

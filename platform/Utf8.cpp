@@ -1,5 +1,8 @@
 #include "platform/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace plataforma {
 namespace {
 
@@ -85,12 +88,21 @@ void AcrescentarUtf8(std::string& _ASaida, char32_t _ACodigo) {
     }
 }
 
+size_t FimAscii(std::string_view _ATexto, size_t _AInicio) {
+    size_t i = _AInicio;
+    for (; i + 8 <= _ATexto.size(); i += 8) {
+        uint64_t bloco;
+        std::memcpy(&bloco, _ATexto.data() + i, 8);
+        if (bloco & 0x8080808080808080ULL)
+            break;
+    }
+    while (i < _ATexto.size() && static_cast<unsigned char>(_ATexto[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 bool Utf8Valido(std::string_view _ATexto) {
-    for (size_t i = 0; i < _ATexto.size();) {
-        if (static_cast<unsigned char>(_ATexto[i]) < 0x80) {
-            ++i; // the common case, without a call
-            continue;
-        }
+    for (size_t i = FimAscii(_ATexto); i < _ATexto.size(); i = FimAscii(_ATexto, i)) {
         const TSequenciaUtf8 sequencia = LerSequenciaUtf8(_ATexto.substr(i));
         if (sequencia.Estado != TSequenciaUtf8::TEstado::Valida)
             return false;
@@ -100,10 +112,7 @@ bool Utf8Valido(std::string_view _ATexto) {
 }
 
 bool SomenteAscii(std::string_view _ATexto) {
-    for (const char c : _ATexto)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+    return FimAscii(_ATexto) == _ATexto.size();
 }
 
 } // namespace plataforma

@@ -29,6 +29,10 @@ char32_t ProximoCaractereUtf8(std::string_view _ATexto, size_t& _APosicao);
 
 void AcrescentarUtf8(std::string& _ASaida, char32_t _ACodigo);
 
+// The place of the first byte at or after _AInicio that is not ASCII (the text's size when there is none);
+// it looks at eight bytes at a time, since files are mostly ASCII.
+size_t FimAscii(std::string_view _ATexto, size_t _AInicio = 0);
+
 // True when the whole text is valid UTF-8 (an empty or ASCII text is).
 bool Utf8Valido(std::string_view _ATexto);
 bool SomenteAscii(std::string_view _ATexto);

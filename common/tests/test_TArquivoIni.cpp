@@ -53,6 +53,43 @@ TEST(ArquivoIni, CodificacaoAnsiEArquivosComMarca) {
     EXPECT_EQ(TArquivoIni::DeBytes(utf16).Bytes(), utf16);
 }
 
+TEST(ArquivoIni, Utf8SemMarcaLidoEGravadoComoUtf8) {
+    // As a Linux editor writes it: no mark, valid UTF-8 with accents.
+    TArquivoIni utf8 = TArquivoIni::DeBytes("[S]\nk=/dados/ação/\n");
+    EXPECT_EQ(utf8.Codificacao(), TArquivoIni::TCodificacao::Utf8SemMarca);
+    EXPECT_EQ(utf8.Ler("S", "k"), "/dados/ação/");
+    utf8.Escrever("S", "n", "日€");
+    EXPECT_EQ(utf8.Bytes(), "[S]\r\nk=/dados/ação/\r\nn=日€\r\n\r\n");
+
+    // Windows-1252 with accents is not valid UTF-8; ASCII alone gives no reason to leave the ANSI code page.
+    for (const std::string& ansi : {std::string("[S]\r\nk=a\xE7\xE3o\r\n"), std::string("[S]\r\nk=abc\r\n"),
+                                    std::string("[S]\r\nk=\xC3\xA7 \xE7\r\n")}) {
+        TArquivoIni ini = TArquivoIni::DeBytes(ansi);
+        EXPECT_EQ(ini.Codificacao(), TArquivoIni::TCodificacao::Ansi) << ansi;
+        ini.Escrever("S", "n", "é");
+        EXPECT_NE(ini.Bytes().find("n=\xE9\r\n"), std::string::npos) << ansi;
+    }
+}
+
+TEST(ArquivoIni, SecaoRepetidaGuardaCadaChaveUmaVezComOValorLidoPrimeiro) {
+    TArquivoIni ini = TArquivoIni::DeBytes("[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n[a]\r\nX=9\r\nw=4\r\nY\r\n");
+    EXPECT_EQ(ini.Ler("A", "x"), "1");
+    EXPECT_EQ(ini.Ler("A", "w"), "4");
+    EXPECT_EQ(ini.Bytes(), "[A]\r\nx=1\r\ny=2\r\nw=4\r\n\r\n[B]\r\nz=3\r\n\r\n");
+}
+
+TEST(ArquivoIni, SecaoApagadaSomeEVoltaNoFim) {
+    TArquivoIni ini = TArquivoIni::DeBytes("[A]\r\na=1\r\n[B]\r\nb=2\r\n[C]\r\nc=3\r\n");
+    ini.ApagarSecao("b");
+    ini.ApagarSecao("nenhuma");
+    EXPECT_FALSE(ini.ExisteSecao("B"));
+    EXPECT_FALSE(ini.Ler("B", "b").has_value());
+    EXPECT_EQ(ini.Secoes(), (std::vector<std::string>{"A", "C"}));
+    ini.Escrever("B", "b", "novo");
+    EXPECT_EQ(ini.Secoes(), (std::vector<std::string>{"A", "C", "B"}));
+    EXPECT_EQ(ini.Bytes(), "[A]\r\na=1\r\n\r\n[C]\r\nc=3\r\n\r\n[B]\r\nb=novo\r\n\r\n");
+}
+
 TEST(ArquivoIni, ArquivoAusenteLeVazioEIlegivelDaErro) {
     TPastaTemporaria pasta;
     EXPECT_TRUE(TArquivoIni::Carregar(pasta / "nao-existe.rsg").Secoes().empty());

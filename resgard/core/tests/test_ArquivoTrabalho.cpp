@@ -3,11 +3,13 @@
 #include "resgard/core/Resgard_U.h"
 #include "testsupport/ExemploTrabalho.h"
 #include "testsupport/InterfaceRoteirizada.h"
+#include "testsupport/LimitesTeste.h"
 #include "testsupport/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -180,33 +182,137 @@ TEST_F(ArquivoTrabalho, EntradaRuimNaoQuebraNemTrava) {
     EXPECT_NO_THROW(base64.CarregarOrigemDestino(arquivo));
     EXPECT_EQ(base64.Entradas().size(), 1u);
 
-    // 100 MB: one huge value and many short lines.
+    // 100 MB: one huge value, then 200,000 sections (one in a hundred a database entry, some names repeated).
     std::string enorme = "[nfrmBackup]\r\nMemoExclusao=" + std::string(50 << 20, 'x') + "\r\n";
-    const std::string linha = "chave=" + std::string(90, 'v') + "\r\n";
-    while (enorme.size() < (100u << 20))
-        enorme += linha;
+    const std::string valor = "=" + std::string(230, 'v') + "\r\n";
+    int secoes = 0, entradas = 0;
+    for (; enorme.size() < (100u << 20); ++secoes) {
+        if (secoes % 100 == 0)
+            enorme += "[fb_" + std::to_string(entradas++) + "]\r\nEditBase=/b" + std::to_string(secoes) + ".fdb\r\n";
+        else
+            enorme += "[secao " + std::to_string(secoes % 1000 == 1 ? 1 : secoes) + "]\r\nchave" +
+                      std::to_string(secoes % 7) + valor;
+    }
+    ASSERT_GT(secoes, 200000);
     GravarArquivoTeste(arquivo, enorme);
+    enorme.clear();
     TnfrmBackup grande(ui);
-    EXPECT_NO_THROW(grande.CarregarOrigemDestino(arquivo));
+    ASSERT_NO_THROW(grande.CarregarOrigemDestino(arquivo));
     EXPECT_EQ(grande.MemoExclusao.Linhas().at(0).size(), 50u << 20);
+    ASSERT_EQ(grande.Entradas().size(), static_cast<size_t>(entradas));
+    EXPECT_EQ(grande.Entradas().back()->EditBase.Texto(), "/b" + std::to_string((entradas - 1) * 100) + ".fdb");
+    ASSERT_NO_THROW(grande.GravarOrigemDestino(arquivo));
+    const std::string gravado = LerArquivoTeste(arquivo);
+    EXPECT_NE(gravado.find("[secao 199999]\r\nchave" + std::to_string(199999 % 7) + valor), std::string::npos);
+    EXPECT_NE(gravado.find("[fb_" + std::to_string(entradas - 1) + "]\r\n"), std::string::npos);
 }
 
 TEST_F(ArquivoTrabalho, ArquivoIlegivelOuNaoGravavelDaErroENadaSePerde) {
-    GravarArquivoTeste(pasta / "regular", "x");
     TnfrmBackup job(ui);
-    EXPECT_THROW(job.CarregarOrigemDestino(pasta / "regular/job.rsg"), EErro);
-
     job.CarregarOrigemDestino(arquivo);
     job.GravarOrigemDestino(arquivo);
     const std::string antes = LerArquivoTeste(arquivo);
-    job.EditMascara.DefinirTexto("outra");
-    EXPECT_THROW(
-        try { job.GravarOrigemDestino(pasta / "regular/job.rsg"); } catch (const EErro& e) {
-            EXPECT_NE(std::string(e.what()).find("Not a directory"), std::string::npos);
-            throw;
-        },
-        EErro);
+
+    // Unreadable: a path below a regular file, and a file of root's that nobody may read.
+    GravarArquivoTeste(pasta / "regular", "x");
+    EXPECT_THROW(job.CarregarOrigemDestino(pasta / "regular/job.rsg"), EErro);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(pasta.Caminho().c_str(), 0755), 0);
+        const int resultado = ExecutarEmFilhoTeste([&] {
+            if (!TornarNinguemTeste())
+                return 98;
+            TnfrmBackup alheio(ui);
+            try {
+                alheio.CarregarOrigemDestino(arquivo);
+            } catch (const EErro& e) {
+                return std::string(e.what()).find("Permission denied") != std::string::npos ? 0 : 2;
+            }
+            return 1;
+        });
+        EXPECT_EQ(resultado, 0);
+    }
+
+    // Unwritable: the save fails half-way (a file-size limit), and the job file keeps every byte it had.
+    job.MemoExclusao.DefinirTexto(std::string(8000, 'e'));
+    {
+        TLimiteTamanhoArquivoTeste limite(antes.size() + 100);
+        try {
+            job.GravarOrigemDestino(arquivo);
+            ADD_FAILURE() << "the save went past the limit";
+        } catch (const EErro& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + arquivo + "\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("File too large"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(LerArquivoTeste(arquivo), antes);
     EXPECT_TRUE(job.FChanged);
+    EXPECT_EQ(job.Entradas()[0]->EditSenha.Texto(), "*********"); // hidden again after the failure
+    EXPECT_EQ(ExecutarTeste("ls -A " + pasta.Caminho()), "job.rsg\nregular\n");
+
+    job.GravarOrigemDestino(arquivo);
+    EXPECT_FALSE(job.FChanged);
+    TnfrmBackup relido(ui);
+    relido.CarregarOrigemDestino(arquivo);
+    EXPECT_EQ(relido.MemoExclusao.Texto(), std::string(8000, 'e') + "\r\n");
+}
+
+TEST_F(ArquivoTrabalho, Utf8SemMarcaDeUmEditorDoLinuxVoltaComoUtf8) {
+    const std::string texto = "[nfrmBackup]\nMemoBackup=/dados/ação/{#13#10}\nEditMascara='Cópia'YYMMDD\n"
+                              "[fb_0]\nEditBase=/bases/produção.fdb\n";
+    GravarArquivoTeste(arquivo, texto);
+    TnfrmBackup job(ui);
+    job.CarregarOrigemDestino(arquivo);
+    EXPECT_EQ(job.MemoBackup.Linhas(), std::vector<std::string>{"/dados/ação/"});
+    EXPECT_EQ(job.Entradas().at(0)->EditBase.Texto(), "/bases/produção.fdb");
+    job.EditSenhaZip.DefinirTexto("senhá");
+    job.GravarOrigemDestino(arquivo);
+    const std::string gravado = LerArquivoTeste(arquivo);
+    EXPECT_EQ(gravado.rfind("[nfrmBackup]\r\n", 0), 0u); // no mark added
+    EXPECT_NE(gravado.find("MemoBackup=/dados/ação/{#13#10}\r\n"), std::string::npos);
+    EXPECT_NE(gravado.find("EditMascara='Cópia'YYMMDD\r\n"), std::string::npos);
+    TnfrmBackup relido(ui);
+    relido.CarregarOrigemDestino(arquivo);
+    EXPECT_EQ(relido.EditSenhaZip.Texto(), "senhá");
+
+    // The same job from the Windows program (Windows-1252) reads as it always did.
+    GravarArquivoTeste(arquivo, "[nfrmBackup]\r\nMemoBackup=/dados/a\xE7\xE3o/{#13#10}\r\n");
+    TnfrmBackup ansi(ui);
+    ansi.CarregarOrigemDestino(arquivo);
+    EXPECT_EQ(ansi.MemoBackup.Linhas(), std::vector<std::string>{"/dados/ação/"});
+    ansi.GravarOrigemDestino(arquivo);
+    EXPECT_NE(LerArquivoTeste(arquivo).find("MemoBackup=/dados/a\xE7\xE3o/{#13#10}\r\n"), std::string::npos);
+}
+
+TEST_F(ArquivoTrabalho, MarcasComSinalEChavesRepetidasDeSecaoRepetida) {
+    struct Caso {
+        const char* valor;
+        bool marcado;
+    };
+    for (const Caso& c : std::vector<Caso>{{"+1", true},
+                                           {"-1", true},
+                                           {"+0", false},
+                                           {"$10", true},
+                                           {"0x0", false},
+                                           {" 2 ", true},
+                                           {"+", false},
+                                           {"1+", false},
+                                           {"99999999999", false}}) {
+        GravarArquivoTeste(arquivo, std::string("[nfrmBackup]\r\nCheckBoxHibernar=") + c.valor + "\r\n");
+        TnfrmBackup job(ui);
+        job.CarregarOrigemDestino(arquivo); // the default is off: a value that is no number leaves it so
+        EXPECT_EQ(job.CheckBoxHibernar.Marcado(), c.marcado) << c.valor;
+    }
+
+    GravarArquivoTeste(arquivo, "[nfrmBackup]\r\nEditMascara=primeira\r\nAlheia=1\r\n[fb_0]\r\nEditBase=/a.fdb\r\n"
+                                "[NFRMBACKUP]\r\neditmascara=segunda\r\nAlheia=2\r\nOutra=3\r\n");
+    TnfrmBackup job(ui);
+    job.CarregarOrigemDestino(arquivo);
+    EXPECT_EQ(job.EditMascara.Texto(), "primeira");
+    job.GravarOrigemDestino(arquivo);
+    const std::string gravado = LerArquivoTeste(arquivo);
+    EXPECT_NE(gravado.find("EditMascara=primeira\r\nAlheia=1\r\nOutra=3\r\nMemoLinhaComando="), std::string::npos);
+    EXPECT_EQ(gravado.find("segunda"), std::string::npos);
+    EXPECT_EQ(gravado.find("Alheia=2"), std::string::npos);
 }
 
 TEST_F(ArquivoTrabalho, ConfirmarGravacaoPerguntaDuasVezesEOferecaODialogo) {
