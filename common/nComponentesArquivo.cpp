@@ -8,6 +8,7 @@
 #include "platform/CodigoPagina.h"
 
 #include <charconv>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -24,19 +25,30 @@ std::string CaminhoPadrao(const std::string& arquivo) {
            ".ini";
 }
 
-// A whole number as the file may hold it; nothing for a value that is not one.
+// A whole number as the file may hold it: an optional sign, then decimal digits or hexadecimal ones after
+// "$" or "0x"; nothing for a value that is not one or does not fit.
 std::optional<int> Inteiro(const std::string& valor) {
-    const std::string s = Aparar(valor);
-    int numero = 0;
-    const bool hex = s.size() > 1 && (s[0] == '$' || (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')));
-    const char* inicio = s.data() + (hex ? (s[0] == '$' ? 1 : 2) : 0);
-    const char* fim = s.data() + s.size();
-    if (inicio == fim)
+    const std::string aparado = Aparar(valor);
+    std::string_view s = aparado;
+    const bool negativo = !s.empty() && s[0] == '-';
+    if (!s.empty() && (s[0] == '-' || s[0] == '+'))
+        s.remove_prefix(1);
+    int base = 10;
+    if (s.size() > 1 && s[0] == '$') {
+        s.remove_prefix(1);
+        base = 16;
+    } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        s.remove_prefix(2);
+        base = 16;
+    }
+    long long magnitude = 0;
+    const auto [p, erro] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+    if (s.empty() || s[0] == '-' || erro != std::errc() || p != s.data() + s.size())
         return std::nullopt;
-    const auto [p, erro] = std::from_chars(inicio, fim, numero, hex ? 16 : 10);
-    if (erro != std::errc() || p != fim)
+    const long long numero = negativo ? -magnitude : magnitude;
+    if (numero < std::numeric_limits<int>::min() || numero > std::numeric_limits<int>::max())
         return std::nullopt;
-    return numero;
+    return static_cast<int>(numero);
 }
 
 std::string Itens(const std::vector<std::string>& itens) {

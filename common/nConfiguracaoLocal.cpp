@@ -66,13 +66,13 @@ std::string SenhaPadraoFirebird() {
 
 std::string ChaveCifraSenhas() {
     const std::string hex = ConfiguracaoLocal("ChaveCifraSenhas", "2503212B1C04");
+    // A key that is not whole bytes would encipher every password with some other key, without a word.
+    if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        throw EErro("A configuração \"ChaveCifraSenhas\" de \"" + CaminhoConfiguracao() +
+                    "\" é inválida: use um número par de dígitos hexadecimais (0-9, A-F).");
     std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        const int alto = ValorHex(hex[i]), baixo = ValorHex(hex[i + 1]);
-        if (alto < 0 || baixo < 0)
-            throw EErro("Configuração \"ChaveCifraSenhas\" inválida: use dígitos hexadecimais.");
-        bytes += static_cast<char>(alto << 4 | baixo);
-    }
+    for (size_t i = 0; i < hex.size(); i += 2)
+        bytes += static_cast<char>(ValorHex(hex[i]) << 4 | ValorHex(hex[i + 1]));
     return bytes;
 }
 
@@ -81,4 +81,8 @@ std::string ArquivoCA() {
     if (arquivo.empty() || arquivo.front() == plataforma::cSeparador)
         return arquivo;
     return PastaDoCaminho(CaminhoConfiguracao()) + arquivo;
+}
+
+void ConferirConfiguracaoLocal() {
+    (void)ChaveCifraSenhas();
 }

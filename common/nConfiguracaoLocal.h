@@ -13,9 +13,13 @@ void DefinirArquivoConfiguracaoLocal(const std::string& _ACaminho);
 
 // The database password that a connection gets when its job names none.
 std::string SenhaPadraoFirebird();
-// The bytes of the key text of the password cipher ("ChaveCifraSenhas", written in hexadecimal).
+// The bytes of the key text of the password cipher ("ChaveCifraSenhas", written in hexadecimal); EErro when
+// the setting is not an even number of hexadecimal digits.
 std::string ChaveCifraSenhas();
 // A file of certificates (PEM) of a company's own certificate authority that secure connections trust
 // besides the system's ("ArquivoCA"); a relative path is taken from the settings file's folder. Empty when
 // the setting is absent or blank.
 std::string ArquivoCA();
+
+// Raises EErro naming the setting and the file when a setting is unusable; the programs call it at start-up.
+void ConferirConfiguracaoLocal();

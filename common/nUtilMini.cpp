@@ -37,6 +37,11 @@ std::string PrimeiroToken(const std::string& _ATexto, const std::string& _ASepar
 
 std::vector<std::string> DividirTexto(std::string _ATexto, const std::string& _ASeparador) {
     std::vector<std::string> partes;
+    if (_ASeparador.empty()) { // nothing to cut at (and cutting at "" would never shorten the text)
+        if (!_ATexto.empty())
+            partes.push_back(std::move(_ATexto));
+        return partes;
+    }
     while (!_ATexto.empty())
         partes.push_back(CortarToken(_ATexto, _ASeparador));
     return partes;

@@ -1,4 +1,6 @@
+#include "common/EErro.h"
 #include "common/nCifraSenha.h"
+#include "common/nConfiguracaoLocal.h"
 #include "platform/CodigoPagina.h"
 #include "testsupport/PastaTemporaria.h"
 
@@ -57,4 +59,30 @@ TEST(CifraSenha, VazioEBase64MalFormado) {
     EXPECT_EQ(DescriptografarSenha("ab==").size(), 1u);
     EXPECT_EQ(DescriptografarSenha(CriptografarSenha("abcd")), "abcd");
     EXPECT_NE(CriptografarSenha("abcd", "outra chave"), CriptografarSenha("abcd"));
+}
+
+TEST(CifraSenha, ChaveDaConfiguracaoLocalMalFormadaEhRecusada) {
+    TPastaTemporaria pasta;
+    struct TRestaurar {
+        ~TRestaurar() { DefinirArquivoConfiguracaoLocal(""); }
+    } restaurar;
+    const std::string conf = pasta / "mardeno.conf";
+    GravarArquivoTeste(conf, "[Configuracao]\r\nChaveCifraSenhas=0aFF10\r\n");
+    DefinirArquivoConfiguracaoLocal(conf);
+    EXPECT_EQ(ChaveCifraSenhas(), "\x0A\xFF\x10");
+    EXPECT_EQ(CriptografarSenha("abcd"), CriptografarSenha("abcd", "\x0A\xFF\x10"));
+    EXPECT_NO_THROW(ConferirConfiguracaoLocal());
+
+    for (const std::string ruim : {"2503212B1C0", "2503212B1CZZ", "25 03"}) {
+        GravarArquivoTeste(conf, "[Configuracao]\r\nChaveCifraSenhas=" + ruim + "\r\n");
+        DefinirArquivoConfiguracaoLocal(conf);
+        try {
+            ConferirConfiguracaoLocal();
+            ADD_FAILURE() << ruim << " was accepted";
+        } catch (const EErro& e) {
+            EXPECT_NE(std::string(e.what()).find("\"ChaveCifraSenhas\" de \"" + conf + "\""), std::string::npos)
+                << e.what();
+        }
+        EXPECT_THROW(CriptografarSenha("abcd"), EErro) << ruim;
+    }
 }

@@ -39,6 +39,9 @@ TEST(Tokens, DividirTexto) {
     EXPECT_EQ(DividirTexto("a;", ";"), (std::vector<std::string>{"a"}));
     EXPECT_EQ(DividirTexto(";a", ";"), (std::vector<std::string>{"", "a"}));
     EXPECT_EQ(DividirTexto("2.5.8.27089", "."), (std::vector<std::string>{"2", "5", "8", "27089"}));
+    // Nothing to cut at: the whole text, and no endless loop.
+    EXPECT_EQ(DividirTexto("a;b", ""), (std::vector<std::string>{"a;b"}));
+    EXPECT_EQ(DividirTexto("", ""), std::vector<std::string>{});
 }
 
 TEST(AcrescentarTexto, SeparaEntradasESomenteSeAusenteIgnoraCaixa) {

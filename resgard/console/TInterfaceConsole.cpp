@@ -25,7 +25,7 @@ void AoInterromper(int) {
 }
 
 std::string Normalizar(const std::string& resposta) {
-    return MinusculasAscii(Aparar(resposta));
+    return Minusculas(Aparar(resposta));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "resgard/run/Inicializacao.h"
 
 #include "common/EErro.h"
+#include "common/nConfiguracaoLocal.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/system/RegistroTipoArquivo.h"
 
@@ -35,6 +36,7 @@ bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std
     _AJob.FModoAutomatico = false;
     _AJob.FNomeArquivo = !_AArgumentos.Arg(1).empty() ? _AArgumentos.Arg(1) : _APastaPrograma + "resgard.rsg";
     _AJob.DefinirTitulo(_AJob.Titulo() + " [" + _AJob.FNomeArquivo + "]");
+    ConferirConfiguracaoLocal();
     const bool automatico = EhPalavraAutomatica(_AArgumentos.Arg(1)) || EhPalavraAutomatica(_AArgumentos.Arg(2));
     if (automatico)
         ExigirArquivoDoTrabalho(_AJob.FNomeArquivo);

@@ -36,6 +36,7 @@ TEST(InterfaceConsole, RespostasDasPerguntas) {
                                            {"  SIM \n", false, TResposta::Sim},
                                            {"yes\n", false, TResposta::Sim},
                                            {"não\n", false, TResposta::Nao},
+                                           {"NÃO\ns\n", false, TResposta::Nao}, // upper-case accents too
                                            {"talvez\n\nN\n", false, TResposta::Nao},
                                            {"c\n", true, TResposta::Cancelar},
                                            {"c\ns\n", false, TResposta::Sim},
