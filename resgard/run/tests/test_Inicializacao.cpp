@@ -1,3 +1,4 @@
+#include "common/nConfiguracaoLocal.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/run/Inicializacao.h"
 #include "testsupport/InterfaceRoteirizada.h"
@@ -111,4 +112,25 @@ TEST(Inicializacao, ArquivoInexistenteSoAbreTrabalhoNovoSemExecucaoAutomatica) {
         EXPECT_EQ(execucoes, 0);
         EXPECT_EQ(ui.Erros, std::vector<std::string>{"Arquivo de trabalho não encontrado: " + argumentos[0]});
     }
+}
+
+TEST(Inicializacao, ChaveDeCifraMalFormadaRecusadaAntesDeCarregarOuExecutar) {
+    TPastaTemporaria pasta;
+    struct TRestaurar {
+        ~TRestaurar() { DefinirArquivoConfiguracaoLocal(""); }
+    } restaurar;
+    GravarArquivoTeste(pasta / "mardeno.conf", "[Configuracao]\r\nChaveCifraSenhas=2503212B1C0\r\n");
+    DefinirArquivoConfiguracaoLocal(pasta / "mardeno.conf");
+    GravarArquivoTeste(pasta / "job.rsg", "[nfrmBackup]\r\nEditMascara=YY\r\n");
+    TInterfaceRoteirizada ui;
+    TnfrmBackup trabalho(ui);
+    int execucoes = 0;
+    EXPECT_FALSE(ExecutarComTratamento(trabalho, [&] {
+        FormActivate(trabalho, TArgumentos({pasta / "job.rsg", "/auto"}), pasta.Caminho(),
+                     [&](TnfrmBackup&) { ++execucoes; });
+    }));
+    EXPECT_EQ(execucoes, 0);
+    EXPECT_NE(trabalho.EditMascara.Texto(), "YY");
+    ASSERT_EQ(ui.Erros.size(), 1u);
+    EXPECT_NE(ui.Erros[0].find("\"ChaveCifraSenhas\""), std::string::npos) << ui.Erros[0];
 }
