@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Resgard faz o backup das bases Firebird e dos arquivos de uma instalação do Mardeno, compacta, copia,\n envia por FTP e por e-mail, e pode rodar todo dia pelo agendador do usuário.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
-# The libraries (Qt, libcurl, OpenSSL, zlib, minizip, fbclient, libsystemd) come from the linked programs;
+# The libraries (Qt, libcurl, OpenSSL, zlib, fbclient, libsystemd) come from the linked programs;
 # the outside programs that a run starts are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
