@@ -7,12 +7,15 @@ if(RESGARD_SANITIZERS)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# One test executable per test file, linked with what it tests and GoogleTest.
+# One test executable per test file, linked with what it tests and GoogleTest. Each test case is a test of
+# its own for CTest ("<program>.<Suite>.<Case>"), so that a failure names its case in the closing summary;
+# the cases are listed when CTest runs (not at build time, so a build never runs a test program).
+include(GoogleTest)
 function(resgard_teste nome)
     cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
     add_executable(${nome} ${T_SOURCES})
     target_link_libraries(${nome} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    add_test(NAME ${nome} COMMAND ${nome})
+    gtest_discover_tests(${nome} TEST_PREFIX "${nome}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # Every tests/test_<name>.cpp of a folder becomes the test executable <prefix>_<name>.
