@@ -4,7 +4,7 @@
 // SYSDBA password and lock folder under a temporary folder, listening on 127.0.0.1 on a free port.
 // Databases live under the same folder and are reached as 127.0.0.1/<port>:<path>. The server stops
 // and the folder goes when the object ends; one server serves a whole test program (Compartilhado). CTest
-// runs every test case as a process of its own, so there each case starts one (under a second) on its own
+// runs every test case as a process of its own, so there each case starts one (a second or so) on its own
 // port: no case depends on what another left in the server.
 // Statements run through isql-fb over TCP, with the password handed on its input, never on a command line.
 
