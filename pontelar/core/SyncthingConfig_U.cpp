@@ -2,6 +2,7 @@
 
 #include "common/EErro.h"
 #include "common/Texto.h"
+#include "platform/Utf8.h"
 #include "pontelar/core/Segredo.h"
 
 #include <nlohmann/json.hpp>
@@ -48,10 +49,7 @@ std::string CompletarEsquerda(const std::string& _APreenchimento, const std::str
     if (_APreenchimento.empty())
         return _AValor;
     // The first character of the fill text, with all of its UTF-8 bytes.
-    size_t fimPrimeiro = 1;
-    while (fimPrimeiro < _APreenchimento.size() &&
-           (static_cast<unsigned char>(_APreenchimento[fimPrimeiro]) & 0xC0) == 0x80)
-        ++fimPrimeiro;
+    const size_t fimPrimeiro = plataforma::LerSequenciaUtf8(_APreenchimento).Tamanho;
     std::string resultado;
     for (size_t i = caracteres; i < largura; ++i)
         resultado.append(_APreenchimento, 0, fimPrimeiro);

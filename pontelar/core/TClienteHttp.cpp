@@ -2,6 +2,7 @@
 
 #include "common/EErro.h"
 #include "common/Texto.h"
+#include "platform/Utf8.h"
 
 #include <memory>
 #include <mutex>
@@ -64,9 +65,11 @@ int AcompanharProgresso(void* _ARecepcao, curl_off_t, curl_off_t, curl_off_t, cu
 std::string PrimeiraLinha(const std::string& _ATexto) {
     std::string linha = Aparar(_ATexto.substr(0, _ATexto.find_first_of("\r\n")));
     size_t caracteres = 0;
-    for (size_t i = 0; i < linha.size(); ++i)
-        if ((static_cast<unsigned char>(linha[i]) & 0xC0) != 0x80 && ++caracteres > cTrechoResposta)
+    for (size_t i = 0; i < linha.size(); ++caracteres) {
+        if (caracteres == cTrechoResposta)
             return linha.substr(0, i) + "...";
+        plataforma::ProximoCaractereUtf8(linha, i);
+    }
     return linha;
 }
 

@@ -1,6 +1,7 @@
 #include "pontelar/core/TManipuladorTls.h"
 
 #include "common/EErro.h"
+#include "common/nBase64.h"
 #include "platform/ErroSistema.h"
 
 #include <openssl/bio.h>
@@ -45,13 +46,6 @@ void Definir(CURLcode _ACodigo) {
         throw EErro(std::string("Não foi possível preparar a conexão segura: ") + curl_easy_strerror(_ACodigo));
 }
 
-std::string Base64(const unsigned char* _ADados, int _ATamanho) {
-    std::string texto(static_cast<size_t>(4 * ((_ATamanho + 2) / 3)) + 1, '\0');
-    const int escritos = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(texto.data()), _ADados, _ATamanho);
-    texto.resize(static_cast<size_t>(escritos));
-    return texto;
-}
-
 } // namespace
 
 struct TManipuladorTls::TCertificadosExtras {
@@ -70,7 +64,7 @@ std::string PinoChavePublica(const std::string& _AArquivoCertificado) {
     unsigned int tamanhoResumo = 0;
     if (EVP_Digest(der, static_cast<size_t>(tamanho), resumo, &tamanhoResumo, EVP_sha256(), nullptr) != 1)
         throw EErro("Não foi possível calcular o resumo do certificado \"" + _AArquivoCertificado + "\".");
-    return "sha256//" + Base64(resumo, static_cast<int>(tamanhoResumo));
+    return "sha256//" + CodificarBase64(std::string_view(reinterpret_cast<const char*>(resumo), tamanhoResumo));
 }
 
 TManipuladorTls::TManipuladorTls(std::string _AEnderecoLocal, std::string _ACertificadoLocal, std::string _AArquivoCA)
