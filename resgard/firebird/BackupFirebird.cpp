@@ -81,8 +81,7 @@ std::string Codigo(uint32_t codigo) {
 std::string MotivoNaoDesligou(uint32_t codigo, const std::string& saida) {
     if (codigo == cCodigoNaoIniciado)
         return std::string("A base não pôde ser retirada de uso: ") + cGfixNaoEncontrado + " Nada foi alterado.";
-    return "A base não pôde ser retirada de uso (há outras conexões ou o gfix recusou); nada foi alterado.\r\n" +
-           saida;
+    return "A base não pôde ser retirada de uso (há outras conexões ou o gfix recusou); nada foi alterado.\r\n" + saida;
 }
 
 // A database of a run that rebuilds it is out of use from before its backup starts until it is back in use:
@@ -141,11 +140,18 @@ class TPosseBase {
 public:
     // Throws EErro with the client's message when the place is taken (or the connection fails).
     explicit TPosseBase(const TfraFbBase& _AEntrada) {
-        try {
-            FConexao.emplace(ConectarFb(FCliente, ConexaoFirebird(_AEntrada), UsuarioFirebird(_AEntrada),
-                                        SenhaFirebird(_AEntrada)));
-        } catch (const Firebird::FbException& erro) {
-            throw EErro(FCliente.TextoErro(erro));
+        // gbak's attachment, just ended, may still hold the one place for a moment: as for gbak, try again.
+        for (int tentativa = 0;; ++tentativa) {
+            try {
+                FConexao.emplace(ConectarFb(FCliente, ConexaoFirebird(_AEntrada), UsuarioFirebird(_AEntrada),
+                                            SenhaFirebird(_AEntrada)));
+                return;
+            } catch (const Firebird::FbException& erro) {
+                const std::string texto = FCliente.TextoErro(erro);
+                if (tentativa == 2 || texto.find("shutdown") == std::string::npos)
+                    throw EErro(texto);
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(1));
         }
     }
     // Lets the place go; the server then closes the old file (a database that is shut down does not linger).
@@ -179,8 +185,10 @@ void Restaurar(TnfrmBackup& job, TfraFbBase& entrada, const std::string& backup,
     try {
         posse.emplace(entrada);
     } catch (const EErro& erro) {
-        falhar("-1", std::string("A base não pôde ser mantida fora de uso (outra conexão ocupou o lugar do backup); "
-                                 "nada foi alterado.\r\n") + erro.what(),
+        falhar("-1",
+               std::string("A base não pôde ser mantida fora de uso (outra conexão ocupou o lugar do backup); "
+                           "nada foi alterado.\r\n") +
+                   erro.what(),
                nullptr);
         return;
     }
