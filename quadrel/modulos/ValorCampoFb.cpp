@@ -1,6 +1,7 @@
 #include "quadrel/modulos/ValorCampoFb.h"
 
 #include "common/Texto.h"
+#include "platform/Utf8.h"
 
 #include <ibase.h>
 
@@ -63,9 +64,14 @@ std::string TextoHora(IUtil* _AUtil, ISC_TIME _AHora) {
 
 // The whole cut at a character boundary, so the cell never ends in half a character.
 std::string CortarTexto(std::string _ATexto, size_t _ALimite) {
-    size_t corte = _ALimite;
-    while (corte > 0 && (static_cast<unsigned char>(_ATexto[corte]) & 0xC0) == 0x80)
-        --corte;
+    size_t corte = 0;
+    while (corte < _ATexto.size()) {
+        size_t proximo = corte;
+        plataforma::ProximoCaractereUtf8(_ATexto, proximo);
+        if (proximo > _ALimite)
+            break;
+        corte = proximo;
+    }
     _ATexto.resize(corte);
     return _ATexto + cMarcaCorte;
 }
