@@ -1,26 +1,10 @@
 #include "testsupport/LimitesTeste.h"
 
 #include <cerrno>
-#include <csignal>
 #include <grp.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-
-TLimiteTamanhoArquivoTeste::TLimiteTamanhoArquivoTeste(rlim_t _ABytes) {
-    if (::getrlimit(RLIMIT_FSIZE, &FAnterior) != 0)
-        throw std::runtime_error("getrlimit(RLIMIT_FSIZE) falhou");
-    FTratamentoAnterior = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit novo = FAnterior;
-    novo.rlim_cur = _ABytes;
-    if (::setrlimit(RLIMIT_FSIZE, &novo) != 0)
-        throw std::runtime_error("setrlimit(RLIMIT_FSIZE) falhou");
-}
-
-TLimiteTamanhoArquivoTeste::~TLimiteTamanhoArquivoTeste() {
-    ::setrlimit(RLIMIT_FSIZE, &FAnterior);
-    std::signal(SIGXFSZ, FTratamentoAnterior);
-}
 
 int ExecutarEmFilhoTeste(const std::function<int()>& _AAcao) {
     const pid_t pid = ::fork();

@@ -1,6 +1,7 @@
 #include "platform/GravacaoSegura.h"
 #include "testsupport/LimitesTeste.h"
 #include "testsupport/PastaTemporaria.h"
+#include "testsupport/ScriptsTeste.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "testsupport/InterfaceRoteirizada.h"
 #include "testsupport/LimitesTeste.h"
 #include "testsupport/PastaTemporaria.h"
+#include "testsupport/ScriptsTeste.h"
 
 #include <gtest/gtest.h>
 
