@@ -33,16 +33,6 @@ void CriarVazio(const std::string& caminho) {
         throw EErro("Não foi possível criar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(errno));
 }
 
-std::string Decodificar(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        return std::string(bytes.substr(3));
-    if (bytes.substr(0, 2) == "\xFF\xFE")
-        return plataforma::Utf16ParaUtf8(plataforma::Utf16DeBytes(bytes.substr(2), false));
-    if (bytes.substr(0, 2) == "\xFE\xFF")
-        return plataforma::Utf16ParaUtf8(plataforma::Utf16DeBytes(bytes.substr(2), true));
-    return plataforma::AnsiParaUtf8(bytes);
-}
-
 } // namespace
 
 TnConfig::TnConfig() : TnConfig(plataforma::LocalidadeDoUsuario()) {}
@@ -193,7 +183,7 @@ std::string TnConfig::LerTextoArquivo(const std::string& _ACaminho, bool& _AExis
             break;
         bytes.append(bloco, static_cast<size_t>(n));
     }
-    return Decodificar(bytes);
+    return plataforma::TextoPelaMarca(bytes);
 }
 
 TnConfig& ConfigGlobal() {

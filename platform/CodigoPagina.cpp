@@ -90,6 +90,16 @@ std::string Utf16ParaAnsi(std::u16string_view texto) {
     return Utf8ParaAnsi(Utf16ParaUtf8(texto));
 }
 
+std::string TextoPelaMarca(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::string(bytes.substr(3));
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return Utf16ParaUtf8(Utf16DeBytes(bytes.substr(2), false));
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return Utf16ParaUtf8(Utf16DeBytes(bytes.substr(2), true));
+    return AnsiParaUtf8(bytes);
+}
+
 std::u16string Utf16DeBytes(std::string_view bytes, bool bigEndian) {
     std::u16string texto;
     texto.reserve(bytes.size() / 2);

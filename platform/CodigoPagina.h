@@ -20,6 +20,8 @@ std::string Utf16ParaAnsi(std::u16string_view texto);
 // UTF-16 text as a file holds it (after its byte-order mark), in either byte order; an odd last byte is dropped.
 std::u16string Utf16DeBytes(std::string_view bytes, bool bigEndian);
 std::string BytesDeUtf16(std::u16string_view texto, bool bigEndian);
+// A text file's bytes as text: by its byte-order mark (UTF-8, UTF-16 in either order), else the ANSI code page.
+std::string TextoPelaMarca(std::string_view bytes);
 
 } // namespace plataforma
 

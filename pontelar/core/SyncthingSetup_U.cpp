@@ -28,17 +28,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds cIntervaloEspera(50);
 constexpr milliseconds cTempoTerminoPedido(5000);
 
-std::u16string Utf16DeBytes(std::string_view _ABytes, bool _AGrandeExtremo) {
-    std::u16string texto;
-    texto.reserve(_ABytes.size() / 2);
-    for (size_t i = 0; i + 1 < _ABytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(_ABytes[i]);
-        const auto b = static_cast<unsigned char>(_ABytes[i + 1]);
-        texto += static_cast<char16_t>(_AGrandeExtremo ? (a << 8 | b) : (b << 8 | a));
-    }
-    return texto;
-}
-
 bool Existe(const std::string& _ACaminho) {
     struct stat dados {};
     return ::lstat(_ACaminho.c_str(), &dados) == 0;
@@ -81,14 +70,7 @@ std::string LerArquivoTexto(const std::string& _AArquivo) {
     if (arquivo.bad())
         throw EErro("Não foi possível ler o arquivo \"" + _AArquivo + "\". " +
                     plataforma::TextoErro(plataforma::UltimoErro()));
-    const std::string_view texto(bytes);
-    if (texto.substr(0, 3) == "\xEF\xBB\xBF")
-        return std::string(texto.substr(3));
-    if (texto.substr(0, 2) == "\xFF\xFE")
-        return plataforma::Utf16ParaUtf8(Utf16DeBytes(texto.substr(2), false));
-    if (texto.substr(0, 2) == "\xFE\xFF")
-        return plataforma::Utf16ParaUtf8(Utf16DeBytes(texto.substr(2), true));
-    return plataforma::AnsiParaUtf8(texto);
+    return plataforma::TextoPelaMarca(bytes);
 }
 
 TSyncThingSetup& TSyncThingSetup::Execute() {
