@@ -52,7 +52,8 @@ private:
     sigset_t FAnterior;
 };
 
-// Ends every registered process group, reaps its leader and removes every registered file. Async-signal-safe.
+// Ends every registered process group, reaps its leader, removes every registered file and turns the echo of a
+// terminal back on (platform/Terminal.h). Async-signal-safe.
 void LimparParaTermino() noexcept;
 
 // SIGTERM and SIGHUP clean up as above and then end the program by the same signal, so that whoever started

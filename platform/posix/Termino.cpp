@@ -1,5 +1,7 @@
 #include "platform/Termino.h"
 
+#include "platform/Terminal.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -110,6 +112,7 @@ void LimparParaTermino() noexcept {
     for (TVagaArquivo& vaga : gArquivos)
         if (vaga.Estado == cEmUso)
             ::unlink(vaga.Caminho);
+    RestaurarEcoParaTermino();
 }
 
 void InstalarTerminoLimpo() {

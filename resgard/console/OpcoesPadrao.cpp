@@ -1,5 +1,7 @@
 #include "resgard/console/OpcoesPadrao.h"
 
+#include "resgard/console/TabelaComandos.h"
+
 #include <ostream>
 
 const char* VersaoResgard() {
@@ -7,27 +9,29 @@ const char* VersaoResgard() {
 }
 
 std::string TextoAjudaResgard(const std::string& _APrograma) {
-    const std::string janela = _APrograma == "resgard" ? "Abre a janela do trabalho (sem tela, o console abaixo)"
-                                                       : "Abre o trabalho no console";
+    const std::string janela = _APrograma == "resgard" ? "Abre a janela do trabalho (sem tela, o console abaixo)."
+                                                       : "Abre o trabalho no console.";
     return "Uso: " + _APrograma + " [TRABALHO.rsg] [/auto] [/restore]\n" + "     " + _APrograma +
            " --help | --version\n"
            "\n" +
            janela +
-           ". Sem TRABALHO.rsg usa resgard.rsg na pasta do programa;\n"
-           "um arquivo que não existe começa um trabalho novo com os valores padrão.\n"
+           "\nSem TRABALHO.rsg usa resgard.rsg na pasta do programa; um arquivo que não existe\n"
+           "começa um trabalho novo com os valores padrão.\n"
            "\n"
-           "  /auto      roda o backup sem perguntas e fecha (é assim que o agendamento diário chama)\n"
-           "  /restore   com /auto: depois do backup, recria cada base a partir do backup novo\n"
+           "  /auto      roda o backup sem perguntas e fecha (como o agendamento diário)\n"
+           "  /restore   com /auto: depois do backup, recria cada base a partir do backup\n"
            "  --help     mostra este texto\n"
            "  --version  mostra a versão\n"
            "\n"
-           "Comandos do console, um por linha:\n"
-           "  i  inicia o backup\n"
-           "  a  agenda a execução diária às 12:10 (systemd do usuário ou crontab)\n"
-           "  g  grava o trabalho\n"
-           "  q  sai (pergunta se grava um trabalho alterado); o fim da entrada também sai\n"
+           "Comandos do console, um por linha; as mudanças valem como na janela (o trabalho\n"
+           "fica alterado e q pergunta se grava):\n" +
+           ListaComandos() +
            "\n"
-           "Estado de saída: 0 tudo certo; 1 o último backup falhou em algo; 2 erro ao iniciar ou no backup.\n";
+           "Cada backup com /auto acrescenta o que aconteceu a TRABALHO.rsg.log, ao lado do\n"
+           "trabalho.\n"
+           "\n"
+           "Estado de saída: 0 tudo certo; 1 o último backup falhou em algo; 2 erro ao\n"
+           "iniciar ou no backup.\n";
 }
 
 std::optional<int> TratarOpcoesPadrao(std::vector<std::string>& _AArgumentos, const std::string& _APrograma,

@@ -5,22 +5,20 @@
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
 #include "resgard/console/TInterfaceConsole.h"
+#include "resgard/console/TabelaComandos.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/run/DesfechoPrograma.h"
 #include "resgard/run/Execucao.h"
-#include "resgard/system/Agendamento.h"
 
 #include <ostream>
 
 namespace {
 
-constexpr const char* cComandos = "Comandos: i = iniciar o backup, a = agendar tarefa, g = gravar, q = sair";
-
 class TProgramaConsole {
 public:
     TProgramaConsole(int entrada, std::ostream& saida, std::ostream& erro, const TOpcoesConsole& opcoes)
         : FLeitor(entrada), FInterface(FLeitor, saida, erro, opcoes.SegundosContagem), FJob(FInterface), FSaida(saida),
-          FOpcoes(opcoes) {
+          FErro(erro), FOpcoes(opcoes) {
         FExibidorAnterior = DefinirExibidorMensagem([this](const std::string& t) { FInterface.MostrarMensagem(t); });
         FJob.FLocalidade = opcoes.Localidade;
         FJob.FEnergia = opcoes.Energia;
@@ -60,23 +58,14 @@ private:
     }
 
     int LacoDeComandos() {
-        FSaida << cComandos << std::endl;
+        TContextoComando contexto{FJob, FLeitor, FSaida, FErro, [this] { Iniciar(); }};
+        FSaida << LinhaComandos() << std::endl;
         for (;;) {
             FSaida << "> " << std::flush;
             const auto linha = FLeitor.LerLinha();
-            const std::string comando = linha ? MinusculasAscii(Aparar(*linha)) : "q";
-            if (comando == "q") {
-                if (Fechar())
-                    return FDesfecho.CodigoSaida();
-            } else if (comando == "i") {
-                ExecutarComTratamento(FJob, [this] { Iniciar(); });
-            } else if (comando == "a") {
-                ExecutarComTratamento(FJob, [this] { ButtonAgendarClick(FJob); });
-            } else if (comando == "g") {
-                ExecutarComTratamento(FJob, [this] { FJob.ConfirmarGravacao(); });
-            } else {
-                FSaida << cComandos << std::endl;
-            }
+            ExecutarLinhaComando(contexto, linha ? *linha : "q");
+            if (contexto.Fechado)
+                return FDesfecho.CodigoSaida();
         }
     }
 
@@ -84,6 +73,7 @@ private:
     TInterfaceConsole FInterface;
     TnfrmBackup FJob;
     std::ostream& FSaida;
+    std::ostream& FErro;
     const TOpcoesConsole& FOpcoes;
     TExibidorMensagem FExibidorAnterior;
     TDesfechoPrograma FDesfecho;

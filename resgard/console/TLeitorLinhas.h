@@ -15,6 +15,7 @@ public:
     std::optional<std::string> LerLinha(int _AMilissegundos);
     bool Expirou() const { return FExpirou; }
     bool Fim() const { return FFim; }
+    int Descritor() const { return FDescritor; }
 
 private:
     std::optional<std::string> TirarLinha();

@@ -9,6 +9,7 @@
 #include "platform/Energia.h"
 #include "platform/Localidade.h"
 #include "resgard/core/TInterfaceUsuario.h"
+#include "resgard/core/TObservadorExecucao.h"
 #include "resgard/core/fraFbBase_U.h"
 
 #include <functional>
@@ -123,6 +124,8 @@ public:
     // The last run failed somewhere: a failure left in its error text after the retry question, or a
     // failure notice written for a database (the console's exit status tells it).
     bool FUltimaExecucaoFalhou = false;
+    // Follows the run's outcomes (the unattended run's record); none: nobody keeps an account.
+    TObservadorExecucao* FObservadorExecucao = nullptr;
 
     // How dates and numbers are written (the front end fills it from the user's locale), the clock that
     // names the archives, and the power request of the hibernation offer.

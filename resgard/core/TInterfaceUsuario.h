@@ -44,6 +44,10 @@ public:
     // A failure that a run records without a box and goes on (a database's failure notice in an unattended
     // run): a window has nowhere to show it, a console prints it on standard error.
     virtual void RelatarFalha(const std::string&) {}
+    // An entry of the unattended run's record (resgard/run/RegistroExecucao.h), as it goes into the job's log.
+    // A console prints its own lines of the run already; a window program prints the entries on standard
+    // output, so that the journal of a scheduled run has them too.
+    virtual void MostrarRegistro(const std::string&) {}
 
     virtual void DefinirTitulo(const std::string& _ATitulo) = 0;
     // The status line (Label7), repainted at once.

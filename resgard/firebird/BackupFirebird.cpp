@@ -60,13 +60,15 @@ const TFalha cFalhaBackup{"Backup:", "Falha ao realizar o backup Automático",
 const TFalha cFalhaRestore{"Restore:", "Falha ao realizar o Restore Automático",
                            "Ocorreu uma falha ao realizar o Restore Automático do sistema: "};
 
-// An interactive run ends with the error; an unattended one leaves a notice and goes on.
+// An interactive run ends with the error; an unattended one leaves a notice, keeps the text in _ARelatada
+// for the run's account, and goes on.
 void RelatarFalha(TnfrmBackup& job, const TfraFbBase& entrada, const TFalha& falha, const std::string& codigo,
-                  const std::string& saida) {
+                  const std::string& saida, std::string& _ARelatada) {
     const std::string linhas =
         std::string(falha.Etapa) + "\r\nError cod: " + codigo + "\r\n" + entrada.AsText(false) + "\r\n" + saida;
     if (!job.FModoAutomatico)
         throw EErro(linhas);
+    AcrescentarTexto(_ARelatada, linhas);
     job.FUltimaExecucaoFalhou = true;
     job.Interface().RelatarFalha(linhas);
     GravarAviso(job, falha.Titulo, std::string(falha.Introducao) + "\r\n" + linhas);
@@ -170,7 +172,8 @@ void ApagarSeExiste(const std::string& arquivo) {
 // Rebuilds the database from its fresh backup, taken while the database was out of use: gbak makes the new
 // database beside the live one, which is then swapped in; the old file comes back when anything fails, so
 // no work can be lost.
-void Restaurar(TnfrmBackup& job, TfraFbBase& entrada, const std::string& backup, TForaDeUso& foraDeUso) {
+void Restaurar(TnfrmBackup& job, TfraFbBase& entrada, const std::string& backup, TForaDeUso& foraDeUso,
+               std::string& relatada) {
     const std::string base = entrada.EditBase.Texto();
     const std::string velha = CaminhoBaseVelha(base);
     const std::string nova = CaminhoBaseNova(base);
@@ -179,7 +182,7 @@ void Restaurar(TnfrmBackup& job, TfraFbBase& entrada, const std::string& backup,
         if (posse != nullptr)
             posse->Soltar();
         saida += foraDeUso.Religar();
-        RelatarFalha(job, entrada, cFalhaRestore, codigo, saida);
+        RelatarFalha(job, entrada, cFalhaRestore, codigo, saida, relatada);
     };
     std::optional<TPosseBase> posse;
     try {
@@ -248,7 +251,7 @@ void Restaurar(TnfrmBackup& job, TfraFbBase& entrada, const std::string& backup,
 // after that point would be missing from the backup and so from the rebuilt database. A database that
 // cannot be taken out of use is backed up as without the rebuild and left untouched, and the refusal
 // reported.
-std::string BackupDaEntrada(TnfrmBackup& job, TfraFbBase& entrada) {
+std::string BackupDaEntrada(TnfrmBackup& job, TfraFbBase& entrada, std::string& relatada) {
     job.DefinirStatus("GBAK: " + entrada.EditBase.Texto());
     const std::string backup = job.FDirDestino + "Firebird" + plataforma::cSeparador +
                                NomeArquivoBackupFirebird(entrada) + ExtensaoBackupFirebird(entrada);
@@ -279,11 +282,11 @@ std::string BackupDaEntrada(TnfrmBackup& job, TfraFbBase& entrada) {
         std::string saida = SaidaDaFalha(job, codigo, log);
         if (foraDeUso)
             saida += foraDeUso->Religar();
-        RelatarFalha(job, entrada, cFalhaBackup, Codigo(codigo), saida);
+        RelatarFalha(job, entrada, cFalhaBackup, Codigo(codigo), saida, relatada);
     } else if (reconstruir && !foraDeUso) {
-        RelatarFalha(job, entrada, cFalhaRestore, codigoRecusa, recusa);
+        RelatarFalha(job, entrada, cFalhaRestore, codigoRecusa, recusa, relatada);
     } else if (reconstruir) {
-        Restaurar(job, entrada, backup, *foraDeUso);
+        Restaurar(job, entrada, backup, *foraDeUso, relatada);
     } else if (job.FModoAutomatico) {
         GravarAviso(job, "Backup realizado com sucesso",
                     "O Backup Automático do sistema foi realizado com sucesso, nenhum problema encontrado. ");
@@ -299,7 +302,11 @@ std::vector<std::string> BackupFirebird(TnfrmBackup& _AJob) {
     _AJob.DefinirProgressoMaximo(static_cast<int64_t>(_AJob.Entradas().size()));
     AlinharVersoesFirebird();
     for (size_t i = 0; i < _AJob.Entradas().size(); ++i) {
-        backups.push_back(BackupDaEntrada(_AJob, *_AJob.Entradas()[i]));
+        TfraFbBase& entrada = *_AJob.Entradas()[i];
+        std::string falha;
+        backups.push_back(BackupDaEntrada(_AJob, entrada, falha));
+        if (_AJob.FObservadorExecucao != nullptr)
+            _AJob.FObservadorExecucao->BaseConcluida(entrada, falha);
         _AJob.DefinirProgressoPosicao(static_cast<int64_t>(i + 1));
     }
     return backups;

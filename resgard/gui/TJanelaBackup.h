@@ -53,6 +53,8 @@ public:
     std::optional<std::string> EscolherPasta(const std::string& _ATitulo) override;
     bool ContagemHibernar() override;
     void EditarTarefa(plataforma::TTarefa& _ATarefa) override;
+    // The unattended run's record on standard output: a scheduled run's journal gets it.
+    void MostrarRegistro(const std::string& _ATexto) override;
     // The window itself.
     void DefinirTitulo(const std::string& _ATitulo) override;
     void DefinirStatus(const std::string& _ATexto) override;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <climits>
+#include <iostream>
 
 namespace {
 
@@ -53,6 +54,10 @@ TResposta Resposta(QMessageBox::StandardButton _ABotao, bool _AComCancelar) {
 
 void TJanelaBackup::MostrarMensagem(const std::string& _ATexto) {
     Caixa(this, QMessageBox::NoIcon, cTituloPrograma, _ATexto, QMessageBox::Ok);
+}
+
+void TJanelaBackup::MostrarRegistro(const std::string& _ATexto) {
+    std::cout << _ATexto << std::endl;
 }
 
 void TJanelaBackup::MostrarErro(const std::string& _ATexto) {

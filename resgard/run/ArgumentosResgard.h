@@ -14,6 +14,7 @@ public:
     explicit TArgumentos(std::vector<std::string> _AArgumentos) : FArgumentos(std::move(_AArgumentos)) {}
     // Argument _AIndice, counted from 1; empty when absent.
     std::string Arg(size_t _AIndice) const;
+    const std::vector<std::string>& Todos() const { return FArgumentos; }
 
 private:
     std::vector<std::string> FArgumentos;

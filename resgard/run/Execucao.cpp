@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <set>
@@ -75,6 +76,28 @@ void RemoverFontesVazias(TnfrmBackup& job) {
             job.MemoBackup.ApagarLinha(i);
 }
 
+// The archive names of every group, which the archivers keep only for the archives they made.
+std::vector<std::string> NomesDosArquivos(const TListaBackupFile& grupos) {
+    std::vector<std::string> nomes;
+    for (const auto& grupo : grupos)
+        nomes.insert(nomes.end(), grupo->FileBackup.begin(), grupo->FileBackup.end());
+    return nomes;
+}
+
+void AvisarArquivos(TnfrmBackup& job, const std::vector<std::string>& previstos, const TListaBackupFile& grupos) {
+    if (job.FObservadorExecucao == nullptr)
+        return;
+    const std::vector<std::string> feitos = NomesDosArquivos(grupos);
+    for (const std::string& nome : previstos)
+        job.FObservadorExecucao->ArquivoConcluido(job.FDirDestino + nome,
+                                                  std::find(feitos.begin(), feitos.end(), nome) != feitos.end());
+}
+
+void AvisarErros(TnfrmBackup& job, bool repeticao) {
+    if (job.FObservadorExecucao != nullptr)
+        job.FObservadorExecucao->ErrosColetados(job.FErro, repeticao);
+}
+
 void ApagarBackupsFirebird(const std::vector<std::string>& backups) {
     for (const std::string& caminho : backups)
         std::remove(caminho.c_str());
@@ -96,7 +119,9 @@ void ExecutarEstagios(TnfrmBackup& job, TExecucao& execucao) {
             execucao.Grupos[0]->BackupItems.push_back(std::make_unique<TBackupItem>(backup));
     MontarArquivosBackup(job, execucao.Grupos);
     std::erase_if(execucao.Grupos, [](const auto& g) { return g->BackupItems.empty(); });
+    const std::vector<std::string> previstos = NomesDosArquivos(execucao.Grupos);
     Compactar(job, execucao.Grupos);
+    AvisarArquivos(job, previstos, execucao.Grupos);
     ApagarBackupsFirebird(backups);
     CopiarParaDestinos(job, execucao.Grupos);
     if (job.CheckBoxCopiarServidor.Marcado())
@@ -120,6 +145,7 @@ void MostrarErros(TnfrmBackup& job, const TListaBackupFile& grupos) {
         return;
     if (TemFalhaQueNaoEhCopia(job.FErro))
         job.FUltimaExecucaoFalhou = true;
+    AvisarErros(job, false);
     job.Interface().MostrarErrosExecucao(job.FErro);
     while (!job.FErro.empty()) {
         if (job.Interface().PerguntarRepetirCopias(job.FErro, job.Titulo()) != TResposta::Sim)
@@ -127,6 +153,7 @@ void MostrarErros(TnfrmBackup& job, const TListaBackupFile& grupos) {
         const std::string anterior = job.FErro;
         job.FErro.clear();
         RepetirCopias(job, grupos, anterior);
+        AvisarErros(job, true);
     }
     if (!job.FErro.empty())
         job.FUltimaExecucaoFalhou = true;
@@ -172,4 +199,6 @@ void MostrarResumo(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos, TCronom
     const std::string decorrido = TempoDecorrido(_ACronometro);
     _AJob.DefinirStatus("Backup Finalizado! Com " + FormatarDecimal(total, 2, _AJob.FLocalidade) + " kb Em " +
                         decorrido);
+    if (_AJob.FObservadorExecucao != nullptr)
+        _AJob.FObservadorExecucao->ResumoMostrado(_AJob.Label7());
 }

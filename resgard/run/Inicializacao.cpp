@@ -3,6 +3,7 @@
 #include "common/EErro.h"
 #include "common/nConfiguracaoLocal.h"
 #include "resgard/core/Resgard_U.h"
+#include "resgard/run/RegistroExecucao.h"
 #include "resgard/system/RegistroTipoArquivo.h"
 
 #include <sys/stat.h>
@@ -31,19 +32,10 @@ void FormCreate(TnfrmBackup&, const std::string& _ACaminhoPrograma) {
     }
 }
 
-bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std::string& _APastaPrograma,
-                  const TExecutarTrabalho& _AExecutar) {
-    _AJob.FModoAutomatico = false;
-    _AJob.FNomeArquivo = !_AArgumentos.Arg(1).empty() ? _AArgumentos.Arg(1) : _APastaPrograma + "resgard.rsg";
-    _AJob.DefinirTitulo(_AJob.Titulo() + " [" + _AJob.FNomeArquivo + "]");
-    ConferirConfiguracaoLocal();
-    const bool automatico = EhPalavraAutomatica(_AArgumentos.Arg(1)) || EhPalavraAutomatica(_AArgumentos.Arg(2));
-    if (automatico)
-        ExigirArquivoDoTrabalho(_AJob.FNomeArquivo);
-    _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
-    _AJob.Interface().FocarIniciar();
-    if (!automatico)
-        return false;
+namespace {
+
+// Steps 8 to 11 of the start-up: the unattended run.
+void ExecutarAutomatico(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const TExecutarTrabalho& _AExecutar) {
     _AJob.FModoAutomatico = true;
     _AJob.CheckBoxRestore.DefinirMarcado(EhPalavraRestauracao(_AArgumentos.Arg(2)) ||
                                          EhPalavraRestauracao(_AArgumentos.Arg(3)));
@@ -51,6 +43,38 @@ bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std
     _AJob.Interface().TrazerParaFrente();
     _AJob.Interface().ProcessarMensagens();
     _AExecutar(_AJob);
+}
+
+} // namespace
+
+bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std::string& _APastaPrograma,
+                  const TExecutarTrabalho& _AExecutar) {
+    _AJob.FModoAutomatico = false;
+    _AJob.FNomeArquivo = !_AArgumentos.Arg(1).empty() ? _AArgumentos.Arg(1) : _APastaPrograma + "resgard.rsg";
+    _AJob.DefinirTitulo(_AJob.Titulo() + " [" + _AJob.FNomeArquivo + "]");
+    const bool automatico = EhPalavraAutomatica(_AArgumentos.Arg(1)) || EhPalavraAutomatica(_AArgumentos.Arg(2));
+    if (!automatico) {
+        ConferirConfiguracaoLocal();
+        _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
+        _AJob.Interface().FocarIniciar();
+        return false;
+    }
+    // Nobody watches an unattended start: its record tells afterwards how it went, from the loading of the job on.
+    TRegistroExecucao registro(_AJob, _AArgumentos);
+    try {
+        ConferirConfiguracaoLocal();
+        ExigirArquivoDoTrabalho(_AJob.FNomeArquivo);
+        _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
+        _AJob.Interface().FocarIniciar();
+        ExecutarAutomatico(_AJob, _AArgumentos, _AExecutar);
+    } catch (const EAbortSilencioso&) {
+        registro.Erro("");
+        throw;
+    } catch (const std::exception& erro) {
+        registro.Erro(erro.what());
+        throw;
+    }
+    registro.Concluir(_AJob.FUltimaExecucaoFalhou);
     return true;
 }
 

@@ -1,0 +1,143 @@
+#include "resgard/run/RegistroExecucao.h"
+
+#include "common/Texto.h"
+#include "common/U_Funcoes.h"
+#include "common/nFormatoDataHora.h"
+#include "platform/ErroSistema.h"
+#include "resgard/core/Resgard_U.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Momento(const TDataHora& _AMomento) {
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d", _AMomento.Ano, _AMomento.Mes, _AMomento.Dia,
+                  _AMomento.Hora, _AMomento.Minuto, _AMomento.Segundo);
+    return texto;
+}
+
+// The start of a long text, cut between two characters, and how much was left out.
+std::string Limitar(const std::string& _ATexto) {
+    if (_ATexto.size() <= cTamanhoMaximoDetalhe)
+        return _ATexto;
+    size_t corte = cTamanhoMaximoDetalhe;
+    while (corte > 0 && (static_cast<unsigned char>(_ATexto[corte]) & 0xC0) == 0x80)
+        --corte;
+    return _ATexto.substr(0, corte) + "\n... (mais " + std::to_string(_ATexto.size() - corte) +
+           " bytes, na saída de erros do programa)";
+}
+
+// A log that has reached its size gives way to a new one; the previous ".1" goes.
+void Rodar(const std::string& _ARegistro) {
+    struct stat info {};
+    if (::stat(_ARegistro.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= cTamanhoMaximoRegistro)
+        std::rename(_ARegistro.c_str(), (_ARegistro + ".1").c_str());
+}
+
+} // namespace
+
+std::string ArquivoRegistroTrabalho(const std::string& _ANomeArquivo) {
+    return _ANomeArquivo + ".log";
+}
+
+TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos) : FJob(_AJob) {
+    const std::string registro = ArquivoRegistroTrabalho(_AJob.FNomeArquivo);
+    Rodar(registro);
+    FArquivo = plataforma::TDescritor(::open(registro.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    if (!FArquivo.Aberto())
+        FJob.Interface().RelatarFalha("Registro da execução não gravado: " + registro + ": " +
+                                      plataforma::TextoErro(errno));
+    FJob.FObservadorExecucao = this;
+    std::string linha = "Início:";
+    for (const std::string& argumento : _AArgumentos.Todos())
+        linha += " " + argumento;
+    Escrever(linha);
+}
+
+TRegistroExecucao::~TRegistroExecucao() {
+    if (FJob.FObservadorExecucao == this)
+        FJob.FObservadorExecucao = nullptr;
+}
+
+void TRegistroExecucao::Concluir(bool _AFalhou) {
+    Fim(_AFalhou ? 1 : 0);
+}
+
+void TRegistroExecucao::Erro(const std::string& _AMensagem) {
+    if (_AMensagem.empty())
+        Escrever("Interrompido.");
+    else
+        Escrever("Erro:", _AMensagem);
+    Fim(2);
+}
+
+void TRegistroExecucao::Fim(int _ACodigo) {
+    if (FTerminado)
+        return;
+    FTerminado = true;
+    Escrever("Fim: estado de saída " + std::to_string(_ACodigo));
+    Gravar("\n"); // a blank line between two records
+}
+
+void TRegistroExecucao::BaseConcluida(const TfraFbBase& _AEntrada, const std::string& _AFalha) {
+    const std::string base = "Base " + _AEntrada.AsText(false) + ": ";
+    if (!_AFalha.empty())
+        Escrever(base + "falhou", _AFalha);
+    else
+        Escrever(base + (FJob.CheckBoxRestore.Marcado() ? "backup e restauração feitos" : "backup feito"));
+}
+
+void TRegistroExecucao::ArquivoConcluido(const std::string& _ACaminho, bool _ACriado) {
+    if (_ACriado)
+        Escrever("Arquivo " + _ACaminho + ": criado, " + FormatarMilhares(TamanhoArquivo(_ACaminho), FJob.FLocalidade) +
+                 " bytes");
+    else
+        Escrever("Arquivo " + _ACaminho + ": não foi criado");
+}
+
+void TRegistroExecucao::ErrosColetados(const std::string& _ATexto, bool _ARepeticao) {
+    if (!_ARepeticao)
+        Escrever("Erros:", _ATexto);
+    else if (_ATexto.empty())
+        Escrever("Cópias repetidas sem erros.");
+    else
+        Escrever("Erros depois de repetir as cópias:", _ATexto);
+}
+
+void TRegistroExecucao::ResumoMostrado(const std::string& _ATexto) {
+    Escrever(_ATexto);
+}
+
+void TRegistroExecucao::Escrever(const std::string& _ATitulo, const std::string& _ADetalhe) {
+    std::string entrada = _ATitulo;
+    for (const std::string& linha : DividirLinhas(Limitar(_ADetalhe)))
+        entrada += "\n    " + linha;
+    FJob.Interface().MostrarRegistro(entrada);
+    // One write per entry: entries of two processes appending at once never mix inside a line.
+    Gravar(Momento(FJob.FRelogio()) + " [" + std::to_string(::getpid()) + "] " + entrada + "\n");
+}
+
+void TRegistroExecucao::Gravar(const std::string& _ATexto) {
+    if (!FArquivo.Aberto())
+        return;
+    size_t escrito = 0;
+    while (escrito < _ATexto.size()) {
+        const ssize_t n = ::write(FArquivo.Valor(), _ATexto.data() + escrito, _ATexto.size() - escrito);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            FJob.Interface().RelatarFalha("Registro da execução não gravado: " +
+                                          ArquivoRegistroTrabalho(FJob.FNomeArquivo) + ": " +
+                                          plataforma::TextoErro(errno));
+            FArquivo.Fechar();
+            return;
+        }
+        escrito += static_cast<size_t>(n);
+    }
+}
