@@ -39,6 +39,20 @@ private:
     int FVaga = -1;
 };
 
+// A line appended to an open file when a termination signal ends the program while the object lives: the
+// text, then the signal's number and name and a blank line. A record of the work says so how it ended. One at a
+// time; the text is cut to 200 bytes.
+class TLinhaTermino {
+public:
+    TLinhaTermino(int _ADescritor, const std::string& _ATexto);
+    ~TLinhaTermino();
+    TLinhaTermino(const TLinhaTermino&) = delete;
+    TLinhaTermino& operator=(const TLinhaTermino&) = delete;
+
+private:
+    bool FRegistrada = false;
+};
+
 // Blocks the termination signals in the calling thread for the life of the object, so that a registration
 // and the step it describes (a start, a reap) happen as one.
 class TSinaisTerminoBloqueados {
@@ -56,8 +70,10 @@ private:
 // terminal back on (platform/Terminal.h). Async-signal-safe.
 void LimparParaTermino() noexcept;
 
-// SIGTERM and SIGHUP clean up as above and then end the program by the same signal, so that whoever started
-// it sees how it ended.
-void InstalarTerminoLimpo();
+// SIGTERM and SIGHUP (and SIGINT with _AComInterrupcao) clean up as above and then end the program by the same
+// signal, so that whoever started it sees how it ended. Call it from the thread that starts the children: a
+// signal that another thread receives is handed to that one, so the clean-up never runs while it is between a
+// start and its registration.
+void InstalarTerminoLimpo(bool _AComInterrupcao = false);
 
 } // namespace plataforma

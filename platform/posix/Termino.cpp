@@ -2,6 +2,7 @@
 
 #include "platform/Terminal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -38,6 +39,14 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pid_t>::is_al
 TVagaGrupo gGrupos[cVagas];
 TVagaArquivo gArquivos[cVagas];
 
+struct TVagaLinha {
+    std::atomic<int> Estado{cLivre};
+    int Descritor = -1;
+    char Texto[201] = {};
+    size_t Tamanho = 0;
+};
+TVagaLinha gLinha;
+
 template <typename TVaga> int ReservarVaga(TVaga (&vagas)[cVagas]) {
     for (int i = 0; i < cVagas; ++i) {
         int livre = cLivre;
@@ -47,8 +56,62 @@ template <typename TVaga> int ReservarVaga(TVaga (&vagas)[cVagas]) {
     return -1; // full: this one goes unregistered
 }
 
+// write() until done; what cannot be written is lost (the program is ending).
+void EscreverTudo(int _ADescritor, const char* _ATexto, size_t _ATamanho) {
+    while (_ATamanho > 0) {
+        const ssize_t n = ::write(_ADescritor, _ATexto, _ATamanho);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        _ATexto += n;
+        _ATamanho -= static_cast<size_t>(n);
+    }
+}
+
+const char* NomeSinal(int _ASinal) {
+    switch (_ASinal) {
+    case SIGTERM:
+        return " (SIGTERM)";
+    case SIGHUP:
+        return " (SIGHUP)";
+    case SIGINT:
+        return " (SIGINT)";
+    default:
+        return "";
+    }
+}
+
+// The registered line, the signal's number and name. Async-signal-safe.
+void EscreverLinhaTermino(int _ASinal) {
+    int estado = cEmUso;
+    if (!gLinha.Estado.compare_exchange_strong(estado, cPreenchendo))
+        return;
+    char numero[16];
+    size_t n = sizeof numero;
+    for (unsigned valor = static_cast<unsigned>(_ASinal); n == sizeof numero || valor > 0; valor /= 10)
+        numero[--n] = static_cast<char>('0' + valor % 10);
+    EscreverTudo(gLinha.Descritor, gLinha.Texto, gLinha.Tamanho);
+    EscreverTudo(gLinha.Descritor, numero + n, sizeof numero - n);
+    const char* nome = NomeSinal(_ASinal);
+    EscreverTudo(gLinha.Descritor, nome, std::strlen(nome));
+    EscreverTudo(gLinha.Descritor, "\n\n", 2);
+}
+
+// The thread that installed the handler: the one that starts and reaps the children, blocking the signals
+// around each such step. Set before the handler is installed and never changed afterwards.
+pthread_t gDono;
+std::atomic<bool> gTemDono{false};
+
 void TratarTermino(int _ASinal) {
+    // Delivered to another thread (the window toolkit's, the Firebird client's), the signal goes to the owner,
+    // where it waits for the end of a start or a reap that is going on; pthread_kill is async-signal-safe.
+    if (gTemDono && !::pthread_equal(::pthread_self(), gDono)) {
+        ::pthread_kill(gDono, _ASinal);
+        return;
+    }
     LimparParaTermino();
+    EscreverLinhaTermino(_ASinal);
     std::signal(_ASinal, SIG_DFL);
     std::raise(_ASinal); // delivered with its default action once the handler returns
 }
@@ -85,6 +148,22 @@ TArquivoTermino::~TArquivoTermino() {
         gArquivos[FVaga].Estado = cLivre;
 }
 
+TLinhaTermino::TLinhaTermino(int _ADescritor, const std::string& _ATexto) {
+    int livre = cLivre;
+    if (_ADescritor < 0 || !gLinha.Estado.compare_exchange_strong(livre, cPreenchendo))
+        return;
+    gLinha.Descritor = _ADescritor;
+    gLinha.Tamanho = std::min(_ATexto.size(), sizeof gLinha.Texto - 1);
+    std::memcpy(gLinha.Texto, _ATexto.data(), gLinha.Tamanho);
+    gLinha.Estado = cEmUso;
+    FRegistrada = true;
+}
+
+TLinhaTermino::~TLinhaTermino() {
+    if (FRegistrada)
+        gLinha.Estado = cLivre;
+}
+
 TSinaisTerminoBloqueados::TSinaisTerminoBloqueados() {
     sigset_t termino;
     sigemptyset(&termino);
@@ -115,7 +194,9 @@ void LimparParaTermino() noexcept {
     RestaurarEcoParaTermino();
 }
 
-void InstalarTerminoLimpo() {
+void InstalarTerminoLimpo(bool _AComInterrupcao) {
+    gDono = ::pthread_self();
+    gTemDono = true;
     struct sigaction acao {};
     acao.sa_handler = TratarTermino;
     sigemptyset(&acao.sa_mask);
@@ -124,6 +205,8 @@ void InstalarTerminoLimpo() {
     sigaddset(&acao.sa_mask, SIGINT);
     ::sigaction(SIGTERM, &acao, nullptr);
     ::sigaction(SIGHUP, &acao, nullptr);
+    if (_AComInterrupcao)
+        ::sigaction(SIGINT, &acao, nullptr);
 }
 
 } // namespace plataforma

@@ -3,6 +3,7 @@
 #include "platform/Caminhos.h"
 #include "platform/Localidade.h"
 #include "platform/LocalidadeCaracteres.h"
+#include "platform/Termino.h"
 #include "resgard/console/OpcoesPadrao.h"
 #include "resgard/console/ProgramaConsole.h"
 #include "resgard/console/TInterfaceConsole.h"
@@ -48,6 +49,10 @@ int ExecutarProgramaJanela(int _AArgc, char** _AArgv) {
     if (!TemTela(ambiente))
         return ExecutarSemTela(argumentos);
 
+    // A window closed by the session's end (SIGHUP), a shutdown (SIGTERM) or Ctrl-C in the terminal that started
+    // it ends 7-Zip, gbak or a command line with their process groups and removes partial archives, as the
+    // console does. The handler touches nothing of Qt: it cleans up and ends the program by the same signal.
+    plataforma::InstalarTerminoLimpo(true);
     // Qt takes its own options (-platform, ...) out of the arguments; the job's come after.
     QApplication aplicacao(_AArgc, _AArgv);
     // Qt loaded the whole locale of the environment (LC_CTYPE is the one chosen above, which the environment

@@ -53,6 +53,8 @@ TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AAr
     if (!FArquivo.Aberto())
         FJob.Interface().RelatarFalha("Registro da execução não gravado: " + registro + ": " +
                                       plataforma::TextoErro(errno));
+    else
+        FTermino.emplace(FArquivo.Valor(), "[" + std::to_string(::getpid()) + "] Fim: encerrado pelo sinal ");
     FJob.FObservadorExecucao = this;
     std::string linha = "Início:";
     for (const std::string& argumento : _AArgumentos.Todos())
@@ -81,6 +83,7 @@ void TRegistroExecucao::Fim(int _ACodigo) {
     if (FTerminado)
         return;
     FTerminado = true;
+    FTermino.reset();
     Escrever("Fim: estado de saída " + std::to_string(_ACodigo));
     Gravar("\n"); // a blank line between two records
 }
@@ -117,7 +120,7 @@ void TRegistroExecucao::ResumoMostrado(const std::string& _ATexto) {
 void TRegistroExecucao::Escrever(const std::string& _ATitulo, const std::string& _ADetalhe) {
     std::string entrada = _ATitulo;
     for (const std::string& linha : DividirLinhas(Limitar(_ADetalhe)))
-        entrada += "\n    " + linha;
+        entrada += linha.empty() ? "\n" : "\n    " + linha;
     FJob.Interface().MostrarRegistro(entrada);
     // One write per entry: entries of two processes appending at once never mix inside a line.
     Gravar(Momento(FJob.FRelogio()) + " [" + std::to_string(::getpid()) + "] " + entrada + "\n");
@@ -135,6 +138,7 @@ void TRegistroExecucao::Gravar(const std::string& _ATexto) {
             FJob.Interface().RelatarFalha("Registro da execução não gravado: " +
                                           ArquivoRegistroTrabalho(FJob.FNomeArquivo) + ": " +
                                           plataforma::TextoErro(errno));
+            FTermino.reset();
             FArquivo.Fechar();
             return;
         }

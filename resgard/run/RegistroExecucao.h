@@ -3,15 +3,19 @@
 // The record of an unattended run, for the morning after a night's run: one block of lines appended to the
 // job's log beside the job file ("Diario.rsg" writes "Diario.rsg.log"): the start, each database and archive
 // with its outcome, the collected errors, the summary, and the exit status the program gives. It holds no
-// password. Each line is written as it happens, so a run that is killed leaves the lines up to that point.
+// password. Each line is written as it happens; a termination signal that ends the program writes its last
+// line (SIGTERM when the schedule's time limit is reached), and a run killed outright leaves the lines up to
+// that point.
 // A log that has grown to cTamanhoMaximoRegistro is renamed "<log>.1" (replacing an older one) before a new
 // record begins, so the two files stay within about twice that size.
 
 #include "platform/Descritor.h"
+#include "platform/Termino.h"
 #include "resgard/core/TObservadorExecucao.h"
 #include "resgard/run/ArgumentosResgard.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TnfrmBackup;
@@ -50,5 +54,6 @@ private:
 
     TnfrmBackup& FJob;
     plataforma::TDescritor FArquivo;
+    std::optional<plataforma::TLinhaTermino> FTermino; // after FArquivo: it goes before the file is closed
     bool FTerminado = false;
 };
