@@ -3,8 +3,8 @@
 
 #include "resgard/console/TabelaComandos.h"
 
-#include "resgard/console/ErroComando.h"
 #include "common/Texto.h"
+#include "resgard/console/ErroComando.h"
 #include "resgard/console/SenhaConsole.h"
 #include "resgard/core/Resgard_U.h"
 
@@ -34,8 +34,9 @@ TfraFbBase& Entrada(TnfrmBackup& _AJob, const std::string& _AArgumentos, size_t&
     unsigned long valor = 0;
     char sobra = 0;
     if (std::sscanf(numero.c_str(), "%lu%c", &valor, &sobra) != 1 || valor < 1 || valor > _AJob.Entradas().size())
-        throw EErroComando("Não há a base \"" + numero + "\": o trabalho tem " + std::to_string(_AJob.Entradas().size()) +
-                    (_AJob.Entradas().size() == 1 ? " base" : " bases") + ", numeradas a partir de 1.");
+        throw EErroComando("Não há a base \"" + numero + "\": o trabalho tem " +
+                           std::to_string(_AJob.Entradas().size()) +
+                           (_AJob.Entradas().size() == 1 ? " base" : " bases") + ", numeradas a partir de 1.");
     if (_AResto != nullptr)
         *_AResto = espaco == std::string::npos ? std::string() : Aparar(_AArgumentos.substr(espaco));
     _ANumero = valor;
@@ -67,7 +68,7 @@ void Mudar(TContextoComando& _AContexto, const std::string& _AArgumentos) {
     if (campo == &entrada.EditSenha)
         throw EErroComando("EditSenha é uma senha: digite-a sem eco com o comando bs " + std::to_string(numero) + ".");
     static_cast<TControleTexto*>(campo)->DefinirTexto(espaco == std::string::npos ? std::string()
-                                                                                   : Aparar(resto.substr(espaco)));
+                                                                                  : Aparar(resto.substr(espaco)));
     MostrarEntrada(_AContexto.Saida, numero, entrada);
     _AContexto.Saida << std::flush;
 }
@@ -96,7 +97,7 @@ std::vector<TComandoConsole> ComandosBases() {
     return {
         {"ba", "", "adicionar base", "adiciona uma base de dados com os valores padrão (botão Adicionar)", Adicionar},
         {"br", "N", "remover base", "remove a base N (botão Deletar)", Remover},
-        {"bd", "N CAMPO VALOR", "mudar base",
+        {"bd", "N CAMPO [VALOR]", "mudar base",
          "muda o campo CAMPO da base N: EditServidor, EditPorta, EditBase ou EditUser (sem VALOR, vazio)", Mudar},
         {"bs", "N", "senha da base", "pede a senha da base N sem eco, duas vezes no terminal", Senha},
     };

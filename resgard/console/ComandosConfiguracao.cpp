@@ -2,8 +2,8 @@
 
 #include "resgard/console/TabelaComandos.h"
 
-#include "resgard/console/ErroComando.h"
 #include "common/Texto.h"
+#include "resgard/console/ErroComando.h"
 #include "resgard/console/SenhaConsole.h"
 #include "resgard/core/Resgard_U.h"
 
@@ -78,8 +78,9 @@ TControle& ControleEditavel(TnfrmBackup& _AJob, const std::string& _ANome) {
     if (controle == nullptr)
         throw EErroComando("Configuração desconhecida: \"" + _ANome + "\". O comando m mostra os nomes.");
     if (!controle->Habilitado())
-        throw EErroComando(controle->Nome() +
-                    " está desabilitado, como na janela: os campos do FTP valem com CheckBoxCopiarServidor ligado.");
+        throw EErroComando(
+            controle->Nome() +
+            " está desabilitado, como na janela: os campos do FTP valem com CheckBoxCopiarServidor ligado.");
     return *controle;
 }
 
@@ -138,8 +139,8 @@ void Definir(TContextoComando& _AContexto, const std::string& _AArgumentos) {
         static_cast<TControleTexto&>(controle).DefinirTexto(valor);
         break;
     case TTipoControle::Linhas:
-        static_cast<TControleLinhas&>(controle).DefinirLinhas(
-            valor.empty() ? LerLinhas(_AContexto, controle.Nome()) : std::vector<std::string>{valor});
+        static_cast<TControleLinhas&>(controle).DefinirLinhas(valor.empty() ? LerLinhas(_AContexto, controle.Nome())
+                                                                            : std::vector<std::string>{valor});
         break;
     case TTipoControle::Marca:
         static_cast<TControleMarca&>(controle).DefinirMarcado(ValorMarca(controle.Nome(), valor));
@@ -174,7 +175,6 @@ std::vector<TComandoConsole> ComandosConfiguracao() {
          "lê as linhas seguintes até uma linha só com \".\"; marcas: 1 ou 0",
          Definir},
         {"s", "NOME", "senha",
-         "pede a senha NOME (EditSenhaZip, EditSenhaServidor, EditEmailSenha) sem eco, duas vezes no terminal",
-         Senha},
+         "pede a senha NOME (EditSenhaZip, EditSenhaServidor, EditEmailSenha) sem eco, duas vezes no terminal", Senha},
     };
 }

@@ -15,8 +15,7 @@ std::vector<TComandoConsole> ComandosExecucao() {
          [](TContextoComando& c, const std::string&) { ButtonAgendarClick(c.Job); }},
         {"g", "", "gravar", "grava o trabalho (pergunta onde)",
          [](TContextoComando& c, const std::string&) { c.Job.ConfirmarGravacao(); }},
-        {"q", "", "sair",
-         "sai (pergunta se grava um trabalho alterado); o fim da entrada também sai",
+        {"q", "", "sair", "sai (pergunta se grava um trabalho alterado); o fim da entrada também sai",
          [](TContextoComando& c, const std::string&) {
              // A save that fails raises, and the program stays at its prompt.
              c.Job.FormClose();

@@ -1,7 +1,7 @@
 #include "resgard/console/SenhaConsole.h"
 
-#include "resgard/console/ErroComando.h"
 #include "platform/Terminal.h"
+#include "resgard/console/ErroComando.h"
 
 #include <ostream>
 

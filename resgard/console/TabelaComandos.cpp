@@ -77,7 +77,7 @@ std::string LinhaComandos() {
 }
 
 std::string ListaComandos() {
-    constexpr size_t cRecuo = 20;
+    constexpr size_t cRecuo = 22;
     std::string lista;
     for (const TComandoConsole& comando : ComandosConsole()) {
         std::string uso = "  " + comando.Nome + (comando.Sintaxe.empty() ? "" : " " + comando.Sintaxe);

@@ -135,9 +135,9 @@ void TRegistroExecucao::Gravar(const std::string& _ATexto) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            FJob.Interface().RelatarFalha("Registro da execução não gravado: " +
-                                          ArquivoRegistroTrabalho(FJob.FNomeArquivo) + ": " +
-                                          plataforma::TextoErro(errno));
+            FJob.Interface().RelatarFalha(
+                "Registro da execução não gravado: " + ArquivoRegistroTrabalho(FJob.FNomeArquivo) + ": " +
+                plataforma::TextoErro(errno));
             FTermino.reset();
             FArquivo.Fechar();
             return;

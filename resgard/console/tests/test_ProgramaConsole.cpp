@@ -3,6 +3,7 @@
 #include "testsupport/PastaTemporaria.h"
 #include "testsupport/ProcessoTeste.h"
 #include "testsupport/ScriptsTeste.h"
+#include "testsupport/SeteZipTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -220,25 +221,6 @@ std::string JobDemorado(const TPastaTemporaria& pasta) {
                       "EditSenhaZip=" + CriptografarSenha(cSenha) + "\r\n");
 }
 
-// The padrão of 7-Zip's command line in a process listing while it packs into this folder.
-std::string Padrao7Zip(const TPastaTemporaria& pasta) {
-    return "'[7]zz a .*" + pasta.Caminho() + "'";
-}
-
-bool SeteZipRodando(const TPastaTemporaria& pasta) {
-    int codigo = -1;
-    ExecutarTeste("pgrep -f " + Padrao7Zip(pasta), &codigo);
-    EXPECT_NE(codigo, 127) << "pgrep faltando";
-    return codigo == 0;
-}
-
-void AguardarSeteZip(const TPastaTemporaria& pasta) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!SeteZipRodando(pasta) && std::chrono::steady_clock::now() < limite)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(SeteZipRodando(pasta));
-}
-
 // No file below the folder holds the password.
 void ConferirNadaSecreto(const TPastaTemporaria& pasta) {
     EXPECT_EQ(ExecutarTeste("grep -rl -a -F " + cSenha + " '" + pasta.Caminho() + "'"), "");
@@ -255,7 +237,7 @@ TEST(ProgramaConsole, SinalDeTerminoEncerraO7ZipELimpaOsParciais) {
         TPastaTemporaria pasta;
         const std::string job = JobDemorado(pasta);
         const pid_t programa = IniciarProcessoTeste({RESGARD_CLI, job, "/auto"}, {}, pasta / "saida.txt");
-        AguardarSeteZip(pasta);
+        ASSERT_TRUE(AguardarSeteZip(pasta));
         ::kill(programa, sinal);
         int estado = 0;
         ASSERT_EQ(::waitpid(programa, &estado, 0), programa);
@@ -264,6 +246,12 @@ TEST(ProgramaConsole, SinalDeTerminoEncerraO7ZipELimpaOsParciais) {
         ConferirNadaSecreto(pasta);
         ConferirNenhumParcial(pasta);
         EXPECT_FALSE(ArquivoExisteTeste(pasta / "d0/copia.7z"));
+        // The run's record says how it ended.
+        const std::string registro = LerArquivoTeste(job + ".log");
+        EXPECT_TRUE(registro.ends_with("[" + std::to_string(programa) + "] Fim: encerrado pelo sinal " +
+                                       std::to_string(sinal) + (sinal == SIGTERM ? " (SIGTERM)" : " (SIGHUP)") +
+                                       "\n\n"))
+            << registro;
     }
 }
 
@@ -271,7 +259,7 @@ TEST(ProgramaConsole, SegundaExecucaoDoMesmoTrabalhoEhRecusadaAteAPrimeiraAcabar
     TPastaTemporaria pasta;
     const std::string job = JobDemorado(pasta);
     const pid_t primeira = IniciarProcessoTeste({RESGARD_CLI, job, "/auto"}, {}, pasta / "saida.txt");
-    AguardarSeteZip(pasta);
+    ASSERT_TRUE(AguardarSeteZip(pasta));
     const TResultado segunda = Executar(pasta, job + " /auto", "");
     EXPECT_EQ(segunda.Codigo, 2);
     EXPECT_EQ(segunda.Erro, "O trabalho \"" + job + "\" já está em execução em outro processo.\n");

@@ -1,10 +1,15 @@
 // The program "resgard" as a user starts it: the console without a display, the window with one.
 
 #include "testsupport/PastaTemporaria.h"
+#include "testsupport/ProcessoTeste.h"
+#include "testsupport/SeteZipTeste.h"
 
 #include <QTest>
 
+#include <csignal>
 #include <filesystem>
+
+#include <sys/wait.h>
 
 class TstPrograma : public QObject {
     Q_OBJECT
@@ -44,6 +49,35 @@ private slots:
         for (const auto& entrada : std::filesystem::directory_iterator(FPasta / "d0"))
             arquivos += entrada.path().extension() == ".zip";
         QCOMPARE(arquivos, 1);
+        // The run's record, on standard output for a scheduled run's journal, and in the job's log.
+        QVERIFY2(saida.find("Início: job.rsg /auto\n") != std::string::npos, saida.c_str());
+        QVERIFY(saida.find("Fim: estado de saída 0\n") != std::string::npos);
+        QVERIFY(LerArquivoTeste(FPasta / "job.rsg.log").find("] Fim: estado de saída 0\n") != std::string::npos);
+    }
+
+    // A window ended by the session (SIGHUP), a shutdown (SIGTERM) or Ctrl-C in its terminal (SIGINT) while
+    // 7-Zip packs: 7-Zip ends too, and no partial archive stays.
+    void sinalDeTerminoEncerraO7ZipELimpaOsParciais() {
+        for (const int sinal : {SIGTERM, SIGHUP, SIGINT}) {
+            TPastaTemporaria pasta;
+            GravarArquivoTeste(pasta / "dados/grande.bin", BytesAleatoriosTeste(16000000, 7));
+            GravarArquivoTeste(pasta / "job.rsg", "[nfrmBackup]\r\nMemoBackup=" + (pasta / "dados/") +
+                                                      "\r\nEditDestino=" + (pasta / "d0/") +
+                                                      "\r\nEditMascara='copia'\r\nCheckBoxUsar7Zip=1\r\n");
+            const pid_t programa = IniciarProcessoTeste({RESGARD_PROGRAMA, pasta / "job.rsg", "/auto"},
+                                                        {{"QT_QPA_PLATFORM", "offscreen"}}, pasta / "saida.txt");
+            QVERIFY(AguardarSeteZip(pasta));
+            ::kill(programa, sinal);
+            int estado = 0;
+            QCOMPARE(::waitpid(programa, &estado, 0), programa);
+            QVERIFY2(WIFSIGNALED(estado) && WTERMSIG(estado) == sinal, std::to_string(estado).c_str());
+            QVERIFY(!SeteZipRodando(pasta));
+            QCOMPARE(ExecutarTeste("find '" + pasta.Caminho() + "' -name '*.parcial'"), std::string());
+            QVERIFY(!ArquivoExisteTeste(pasta / "d0/copia.7z"));
+            const std::string registro = LerArquivoTeste(pasta / "job.rsg.log");
+            QVERIFY2(registro.find("] Fim: encerrado pelo sinal " + std::to_string(sinal)) != std::string::npos,
+                     registro.c_str());
+        }
     }
 };
 
