@@ -1,17 +1,28 @@
 # Where "cmake --install" puts the programs and what the desktop needs of each: a program line per program.
 include(GNUInstallDirs)
 
-# mardeno_instalar_programa(<target> [DESKTOP <file.desktop>] [ICONE <file.svg>] [MANUAL <file.1>])
+# mardeno_instalar_programa(<target> [DESKTOP <file.desktop>] [ICONE <file.svg|file.png> [TAMANHO_ICONE <NxN>]]
+#                           [MANUAL <file.1>])
 # Installs the program into bin/, its desktop entry into share/applications/, its icon into the hicolor
-# theme and its manual page into share/man/man1/.
+# theme under the program's name (an SVG as scalable, a PNG in the folder of its size) and its manual page
+# into share/man/man1/.
 function(mardeno_instalar_programa alvo)
-    cmake_parse_arguments(P "" "DESKTOP;ICONE;MANUAL" "" ${ARGN})
+    cmake_parse_arguments(P "" "DESKTOP;ICONE;TAMANHO_ICONE;MANUAL" "" ${ARGN})
     install(TARGETS ${alvo} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     if(P_DESKTOP)
         install(FILES ${P_DESKTOP} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     endif()
     if(P_ICONE)
-        install(FILES ${P_ICONE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        get_filename_component(extensao ${P_ICONE} LAST_EXT)
+        if(extensao STREQUAL ".svg")
+            set(pasta_icone scalable)
+        elseif(P_TAMANHO_ICONE)
+            set(pasta_icone ${P_TAMANHO_ICONE})
+        else()
+            message(FATAL_ERROR "mardeno_instalar_programa(${alvo}): um ícone ${extensao} precisa de TAMANHO_ICONE")
+        endif()
+        install(FILES ${P_ICONE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${pasta_icone}/apps
+                RENAME ${alvo}${extensao})
     endif()
     if(P_MANUAL)
         install(FILES ${P_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
