@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Equipe Mardeno <suporte@mardeno.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Ferramentas das instalações do Mardeno: backup Resgard e executor SQL Quadrel")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Resgard faz o backup das bases Firebird e dos arquivos de uma instalação do Mardeno, compacta, copia,\n envia por FTP e por e-mail, e pode rodar todo dia pelo agendador do usuário.\n Quadrel executa comandos SQL numa base do Mardeno, para os administradores e os usuários que eles\n autorizaram.")
+    "Resgard faz o backup das bases Firebird e dos arquivos de uma instalação do Mardeno, compacta, copia,\nenvia por FTP e por e-mail, e pode rodar todo dia pelo agendador do usuário.\nQuadrel executa comandos SQL numa base do Mardeno, para os administradores e os usuários que eles\nautorizaram.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 # The libraries (Qt, libcurl, OpenSSL, zlib, fbclient, libsystemd) come from the linked programs;
