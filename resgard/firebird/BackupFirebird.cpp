@@ -60,15 +60,15 @@ const TFalha cFalhaBackup{"Backup:", "Falha ao realizar o backup Automático",
 const TFalha cFalhaRestore{"Restore:", "Falha ao realizar o Restore Automático",
                            "Ocorreu uma falha ao realizar o Restore Automático do sistema: "};
 
-// An interactive run ends with the error; an unattended one leaves a notice, keeps the text in _ARelatada
+// An interactive run ends with the error; an unattended one leaves a notice, keeps the text in relatada
 // for the run's account, and goes on.
 void RelatarFalha(TnfrmBackup& job, const TfraFbBase& entrada, const TFalha& falha, const std::string& codigo,
-                  const std::string& saida, std::string& _ARelatada) {
+                  const std::string& saida, std::string& relatada) {
     const std::string linhas =
         std::string(falha.Etapa) + "\r\nError cod: " + codigo + "\r\n" + entrada.AsText(false) + "\r\n" + saida;
     if (!job.FModoAutomatico)
         throw EErro(linhas);
-    AcrescentarTexto(_ARelatada, linhas);
+    AcrescentarTexto(relatada, linhas);
     job.FUltimaExecucaoFalhou = true;
     job.Interface().RelatarFalha(linhas);
     GravarAviso(job, falha.Titulo, std::string(falha.Introducao) + "\r\n" + linhas);
