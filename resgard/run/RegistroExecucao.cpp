@@ -51,8 +51,7 @@ TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AAr
     Rodar(registro);
     FArquivo = plataforma::TDescritor(::open(registro.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     if (!FArquivo.Aberto())
-        FJob.Interface().RelatarFalha("Registro da execução não gravado: " + registro + ": " +
-                                      plataforma::TextoErro(errno));
+        AvisarNaoGravado(errno);
     else
         FTermino.emplace(FArquivo.Valor(), "[" + std::to_string(::getpid()) + "] Fim: encerrado pelo sinal ");
     FJob.FObservadorExecucao = this;
@@ -126,6 +125,14 @@ void TRegistroExecucao::Escrever(const std::string& _ATitulo, const std::string&
     Gravar(Momento(FJob.FRelogio()) + " [" + std::to_string(::getpid()) + "] " + entrada + "\n");
 }
 
+void TRegistroExecucao::AvisarNaoGravado(int _AErro) {
+    // A console says it on standard error, a window program on standard output (each front end shows one).
+    const std::string aviso = "Registro da execução não gravado: " + ArquivoRegistroTrabalho(FJob.FNomeArquivo) + ": " +
+                              plataforma::TextoErro(_AErro);
+    FJob.Interface().RelatarFalha(aviso);
+    FJob.Interface().MostrarRegistro(aviso);
+}
+
 void TRegistroExecucao::Gravar(const std::string& _ATexto) {
     if (!FArquivo.Aberto())
         return;
@@ -135,9 +142,7 @@ void TRegistroExecucao::Gravar(const std::string& _ATexto) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            FJob.Interface().RelatarFalha(
-                "Registro da execução não gravado: " + ArquivoRegistroTrabalho(FJob.FNomeArquivo) + ": " +
-                plataforma::TextoErro(errno));
+            AvisarNaoGravado(n < 0 ? errno : ENOSPC);
             FTermino.reset();
             FArquivo.Fechar();
             return;

@@ -50,6 +50,7 @@ private:
     // One entry: the time, our process id and the title on its first line, the detail's lines indented below.
     void Escrever(const std::string& _ATitulo, const std::string& _ADetalhe = {});
     void Gravar(const std::string& _ATexto);
+    void AvisarNaoGravado(int _AErro);
     void Fim(int _ACodigo);
 
     TnfrmBackup& FJob;
