@@ -82,20 +82,25 @@ const char* NomeSinal(int _ASinal) {
     }
 }
 
-// The registered line, the signal's number and name. Async-signal-safe.
+// The registered line, the signal's number and name, in one write. Async-signal-safe.
 void EscreverLinhaTermino(int _ASinal) {
     int estado = cEmUso;
     if (!gLinha.Estado.compare_exchange_strong(estado, cPreenchendo))
         return;
+    char linha[sizeof gLinha.Texto + 32];
+    size_t tamanho = gLinha.Tamanho;
+    std::memcpy(linha, gLinha.Texto, tamanho);
     char numero[16];
     size_t n = sizeof numero;
     for (unsigned valor = static_cast<unsigned>(_ASinal); n == sizeof numero || valor > 0; valor /= 10)
         numero[--n] = static_cast<char>('0' + valor % 10);
-    EscreverTudo(gLinha.Descritor, gLinha.Texto, gLinha.Tamanho);
-    EscreverTudo(gLinha.Descritor, numero + n, sizeof numero - n);
+    std::memcpy(linha + tamanho, numero + n, sizeof numero - n);
+    tamanho += sizeof numero - n;
     const char* nome = NomeSinal(_ASinal);
-    EscreverTudo(gLinha.Descritor, nome, std::strlen(nome));
-    EscreverTudo(gLinha.Descritor, "\n\n", 2);
+    std::memcpy(linha + tamanho, nome, std::strlen(nome));
+    tamanho += std::strlen(nome);
+    std::memcpy(linha + tamanho, "\n\n", 2);
+    EscreverTudo(gLinha.Descritor, linha, tamanho + 2);
 }
 
 // The thread that installed the handler: the one that starts and reaps the children, blocking the signals
