@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <thread>
+
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -225,4 +228,37 @@ TEST(Termino, LimpezaEncerraOsGruposEApagaOsArquivosRegistrados) {
     EXPECT_FALSE(ProcessoVivo(processo.Pid()));
     EXPECT_FALSE(ArquivoExisteTeste(pasta / "parcial"));
     EXPECT_EQ(LerArquivoTeste(pasta / "pronto"), "completo");
+}
+
+// A termination signal that another thread (the window toolkit's, the database client's) receives while the
+// thread that starts the children is between a start and its registration waits for that step: the clean-up
+// runs on the owner once it unblocks, never behind its back.
+TEST(Termino, SinalDeOutraThreadEsperaOPassoDaDona) {
+    TPastaTemporaria pasta;
+    GravarArquivoTeste(pasta / "parcial", "pela metade");
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        InstalarTerminoLimpo();
+        TArquivoTermino parcial(pasta / "parcial");
+        // Made before the block, so the other thread takes the signal.
+        std::thread outra([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::kill(::getpid(), SIGTERM);
+            for (;;)
+                ::pause();
+        });
+        outra.detach();
+        {
+            TSinaisTerminoBloqueados passo;
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            if (ArquivoExisteTeste(pasta / "parcial"))
+                GravarArquivoTeste(pasta / "passo-concluido", "");
+        }
+        ::_exit(0); // not reached: the signal ends the program when the block ends
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGTERM) << estado;
+    EXPECT_TRUE(ArquivoExisteTeste(pasta / "passo-concluido"));
+    EXPECT_FALSE(ArquivoExisteTeste(pasta / "parcial"));
 }
