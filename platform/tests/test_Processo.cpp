@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -238,23 +239,29 @@ TEST(Termino, SinalDeOutraThreadEsperaOPassoDaDona) {
     GravarArquivoTeste(pasta / "parcial", "pela metade");
     const pid_t filho = ::fork();
     if (filho == 0) {
+        ::alarm(20); // a child that hangs ends by SIGALRM, which the test reports
         InstalarTerminoLimpo();
         TArquivoTermino parcial(pasta / "parcial");
+        static std::atomic<bool> enviado{false};
         // Made before the block, so the other thread takes the signal.
         std::thread outra([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             ::kill(::getpid(), SIGTERM);
+            enviado = true;
             for (;;)
                 ::pause();
         });
         outra.detach();
         {
             TSinaisTerminoBloqueados passo;
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            while (!enviado)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200)); // time for a handler that would not wait
             if (ArquivoExisteTeste(pasta / "parcial"))
                 GravarArquivoTeste(pasta / "passo-concluido", "");
         }
-        ::_exit(0); // not reached: the signal ends the program when the block ends
+        for (;;)
+            ::pause(); // the signal ends the program once the block ends
     }
     int estado = 0;
     ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
