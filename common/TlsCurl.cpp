@@ -1,7 +1,6 @@
 #include "common/TlsCurl.h"
 
 #include "common/EErro.h"
-#include "common/nConfiguracaoLocal.h"
 
 #include <cerrno>
 #include <cstring>
@@ -44,13 +43,12 @@ std::string CertificadosConfiaveis(CURL* _AHandle, const std::string& _AArquivoC
 
 } // namespace
 
-void ConfigurarTlsCurl(CURL* _AHandle) {
+void ConfigurarTlsCurl(CURL* _AHandle, const std::string& _AArquivoCA) {
     Conferir(curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYPEER, 1L));
     Conferir(curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYHOST, 2L));
-    const std::string arquivo = ArquivoCA();
-    if (arquivo.empty())
+    if (_AArquivoCA.empty())
         return;
-    const std::string certificados = CertificadosConfiaveis(_AHandle, arquivo);
+    const std::string certificados = CertificadosConfiaveis(_AHandle, _AArquivoCA);
     curl_blob blob{const_cast<char*>(certificados.data()), certificados.size(), CURL_BLOB_COPY};
     Conferir(curl_easy_setopt(_AHandle, CURLOPT_CAINFO_BLOB, &blob));
 }

@@ -1,11 +1,15 @@
 #pragma once
 
-// The TLS set-up that every secure connection of the programs shares (mail, and later FTP over TLS and
-// HTTPS): the peer's certificate and host name are checked against the system's certificate authorities
-// plus those of the optional file named by "ArquivoCA" in mardeno.conf, for a company's own authority.
+// The TLS set-up that every secure connection of the programs shares (Resgard's mail, Pontelar's cloud
+// request): the peer's certificate and host name are checked against the system's certificate authorities
+// plus those of an optional file, for a company's own authority. Each program names that file in its own
+// settings ("ArquivoCA": Resgard's mardeno.conf, Pontelar's settings file).
 
 #include <curl/curl.h>
 
-// Sets the handle's certificate checks. Raises EErro when "ArquivoCA" names a file that cannot be read or
-// holds no certificate: a connection must not go ahead with less trust than the administrator asked for.
-void ConfigurarTlsCurl(CURL* _AHandle);
+#include <string>
+
+// Sets the handle's certificate checks; _AArquivoCA is a PEM file of further authorities, or empty. Raises
+// EErro when the file cannot be read or holds no certificate: a connection must not go ahead with less trust
+// than the administrator asked for.
+void ConfigurarTlsCurl(CURL* _AHandle, const std::string& _AArquivoCA);

@@ -3,6 +3,7 @@
 #include "common/EErro.h"
 #include "common/Texto.h"
 #include "common/TlsCurl.h"
+#include "common/nConfiguracaoLocal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -97,7 +98,7 @@ void TSessaoCurl::DefinirCredenciais(const std::string& _AUsuario, const std::st
 
 void TSessaoCurl::UsarTls(curl_usessl _AModo) {
     ConferirCurl(curl_easy_setopt(FHandle.get(), CURLOPT_USE_SSL, static_cast<long>(_AModo)));
-    ConfigurarTlsCurl(FHandle.get());
+    ConfigurarTlsCurl(FHandle.get(), ArquivoCA());
 }
 
 void TSessaoCurl::Executar() {

@@ -93,3 +93,27 @@ TEST(TSyncthingConfig, NuvemComCertificadoQueNenhumaAutoridadeAssinouNaoRecebeNa
     // The handshake failed before any request: neither the API key nor the registration key went out.
     EXPECT_TRUE(nuvem.Requisicoes().empty());
 }
+
+TEST(TSyncthingConfig, ArquivoCAQueNaoServeOuDeOutraAutoridadeNaoDeixaNadaSairParaANuvem) {
+    TServidorHttps nuvem;
+    TAutoridadeTeste outra;
+    TPastaTemporaria pasta;
+    GravarArquivoTeste(pasta / "vazio.pem", "nada aqui\n");
+    struct TCaso {
+        std::string ArquivoCA, Erro;
+    } casos[] = {
+        {pasta / "nao-existe.pem", "Não foi possível ler o arquivo de certificados \"" + pasta / "nao-existe.pem" +
+                                       "\" (ArquivoCA): No such file or directory"},
+        {pasta / "vazio.pem",
+         "O arquivo de certificados \"" + pasta / "vazio.pem" + "\" (ArquivoCA) não contém certificados PEM."},
+        {outra.Certificado(), "Falha na conexão HTTPS: SSL certificate problem"},
+    };
+    for (const TCaso& caso : casos) {
+        TRegistro registro(TServidorSyncthing::Compartilhado(), nuvem);
+        registro.Config.ArquivoCA = caso.ArquivoCA;
+        const std::string erro = registro.Executar();
+        EXPECT_EQ(erro.rfind(caso.Erro, 0), 0u) << erro;
+        EXPECT_EQ(registro.Interface.LinhasComecando("Falha ao registrar no cloud").size(), 11u);
+    }
+    EXPECT_TRUE(nuvem.Requisicoes().empty());
+}
