@@ -12,9 +12,5 @@ struct TDadosLogin {
     std::string Senha;
 };
 
-// The client's connection text: the database alone for a local file (empty server), else server/port:database,
-// or server:database without a port.
-std::string TextoConexaoLogin(const TDadosLogin& _ADados);
-
 // Overwrites the password's bytes before letting them go.
 void EsquecerSenha(TDadosLogin& _ADados);

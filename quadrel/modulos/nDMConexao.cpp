@@ -2,6 +2,7 @@
 
 #include "common/EErro.h"
 #include "common/Texto.h"
+#include "common/firebird/TextoConexao.h"
 #include "quadrel/modulos/LinhaComando.h"
 
 #include <cstdlib>
@@ -62,7 +63,7 @@ void TnDMConexao::Conectar(const TDadosLogin& _ADados) {
     if (Aparar(_ADados.Usuario).empty())
         throw EErro("Informe o usuário.");
     FConexao.reset();
-    const std::string texto = TextoConexaoLogin(_ADados);
+    const std::string texto = TextoConexaoFirebird(_ADados.Servidor, _ADados.Porta, _ADados.Base);
     try {
         FConexao.emplace(ConectarFb(FCliente, texto, _ADados.Usuario, _ADados.Senha));
     } catch (const Firebird::FbException& falha) {

@@ -2,10 +2,10 @@
 
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
+#include "common/firebird/TextoConexao.h"
 #include "common/nConfiguracaoLocal.h"
 #include "resgard/archive/SeteZip.h"
 #include "resgard/core/fraFbBase_U.h"
-#include "resgard/firebird/ResgardAviso.h"
 
 std::string NomeArquivoBackupFirebird(const TfraFbBase& _AEntrada) {
     std::string nome = _AEntrada.AsText(false);
@@ -29,7 +29,7 @@ std::string ConexaoFirebird(const TfraFbBase& _AEntrada) {
 }
 
 std::string ConexaoFirebird(const TfraFbBase& _AEntrada, const std::string& _ABase) {
-    return TResgardAviso::TextoConexao(_AEntrada.EditServidor.Texto(), _AEntrada.EditPorta.Texto(), _ABase);
+    return TextoConexaoFirebird(_AEntrada.EditServidor.Texto(), _AEntrada.EditPorta.Texto(), _ABase);
 }
 
 std::string UsuarioFirebird(const TfraFbBase& _AEntrada) {

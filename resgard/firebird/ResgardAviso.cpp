@@ -1,6 +1,7 @@
 #include "resgard/firebird/ResgardAviso.h"
 
 #include "common/EErro.h"
+#include "common/firebird/TextoConexao.h"
 #include "platform/CodigoPagina.h"
 #include "resgard/firebird/ComandoFirebird.h"
 
@@ -30,22 +31,14 @@ std::string SqlTamanhoColuna(const char* _AColuna) {
 }
 
 std::optional<size_t> TamanhoColuna(TClienteFirebird& _ACliente, IAttachment* _AConexao, const char* _AColuna) {
-    const std::optional<ISC_LONG> tamanho = ConsultarInteiroFb(_ACliente, _AConexao, SqlTamanhoColuna(_AColuna).c_str());
+    const std::optional<ISC_LONG> tamanho =
+        ConsultarInteiroFb(_ACliente, _AConexao, SqlTamanhoColuna(_AColuna).c_str());
     if (!tamanho || *tamanho <= 0)
         return std::nullopt;
     return static_cast<size_t>(*tamanho);
 }
 
 } // namespace
-
-std::string TResgardAviso::TextoConexao(const std::string& _AServidor, const std::string& _APorta,
-                                        const std::string& _ADataBase) {
-    if (_AServidor.empty())
-        return _ADataBase;
-    if (_APorta.empty())
-        return _AServidor + ":" + _ADataBase;
-    return _AServidor + "/" + _APorta + ":" + _ADataBase;
-}
 
 std::string TResgardAviso::AjustarTexto(const std::string& _ATexto, size_t _AMaximo) {
     const std::u32string texto = plataforma::Utf8ParaUtf32(_ATexto);
@@ -76,7 +69,7 @@ void TResgardAviso::GravarErro(const std::string& _AServidor, const std::string&
                                const std::string& _ATitulo, const std::string& _AMensagem) {
     TClienteFirebird cliente;
     try {
-        const std::string conexaoTexto = TextoConexao(_AServidor, _APorta, _ADataBase);
+        const std::string conexaoTexto = TextoConexaoFirebird(_AServidor, _APorta, _ADataBase);
         std::optional<TFb<IAttachment>> conexao;
         conexao.emplace(ConectarFb(cliente, conexaoTexto, _AUsername, _APassword));
         // A database without a character set gets the bytes of Windows-1252, as the product's own clients

@@ -18,12 +18,7 @@ public:
                            const std::string& _AUsername, const std::string& _APassword, const std::string& _ATitulo,
                            const std::string& _AMensagem);
 
-    // The client's connection string: the database alone for a local file (empty server), else
-    // server/port:database, or server:database when there is no port.
     // The text cut to _AMaximo characters: its beginning and its end, with a line in the middle that tells
     // how many characters were left out. A text that fits comes back as it is.
     static std::string AjustarTexto(const std::string& _ATexto, size_t _AMaximo);
-
-    static std::string TextoConexao(const std::string& _AServidor, const std::string& _APorta,
-                                    const std::string& _ADataBase);
 };

@@ -97,10 +97,4 @@ TEST(LoginLembrado, GuardaTudoMenosASenha) {
     EXPECT_NO_THROW(TLoginLembrado(pasta / "arquivo/quadrel.ini").Gravar({"s", "", "b", "u", "p"}));
 }
 
-TEST(DadosLogin, TextoDaConexao) {
-    EXPECT_EQ(TextoConexaoLogin({"", "3050", "/dados/a.fdb", "u", "p"}), "/dados/a.fdb");
-    EXPECT_EQ(TextoConexaoLogin({"srv", "", "/dados/a.fdb", "u", "p"}), "srv:/dados/a.fdb");
-    EXPECT_EQ(TextoConexaoLogin({"srv", "3051", "MARDENO", "u", "p"}), "srv/3051:MARDENO");
-}
-
 } // namespace

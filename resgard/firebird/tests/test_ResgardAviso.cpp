@@ -264,10 +264,4 @@ TEST_F(TesteAviso, SemServidorAbreOArquivoDiretamente) {
     EXPECT_EQ(Destinatarios(banco).size(), 2u);
 }
 
-TEST(TextoConexaoAviso, FormasDoEndereco) {
-    EXPECT_EQ(TResgardAviso::TextoConexao("", "3050", "/dados/base.fdb"), "/dados/base.fdb");
-    EXPECT_EQ(TResgardAviso::TextoConexao("servidor", "3051", "/dados/base.fdb"), "servidor/3051:/dados/base.fdb");
-    EXPECT_EQ(TResgardAviso::TextoConexao("servidor", "", "base"), "servidor:base");
-}
-
 } // namespace
