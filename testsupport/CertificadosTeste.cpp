@@ -34,7 +34,7 @@ TCertificadosTeste::TCertificadosTeste(const std::vector<std::string>& _AEnderec
 
     std::string nomes;
     for (const std::string& endereco : _AEnderecos)
-        nomes += (nomes.empty() ? "" : ",") + ("IP:" + endereco);
+        nomes += (nomes.empty() ? "IP:" : ",IP:") + endereco;
     GravarArquivoTeste(FPasta / "extensoes.cnf",
                        "subjectAltName=" + nomes + "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
     Openssl({"x509", "-req", "-in", FPasta / "servidor.csr", "-CA", Autoridade(), "-CAkey", FPasta / "ca.key",

@@ -73,8 +73,9 @@ TLinhasIsql LerLinhas(const std::vector<TColuna>& _AColunas, const std::string& 
                 FormaInesperada("coluna " + _AColunas[i].Nome, _ASaida);
             const size_t inicio = posicao + cLarguraNome;
             const bool ultima = i + 1 == _AColunas.size();
-            size_t fim = ultima ? _ADados.find("\n\n" + Cabecalho(_AColunas[0]), inicio)
-                                : _ADados.find("\n" + Cabecalho(_AColunas[i + 1]), inicio);
+            // The next column's name, or after the last one the next row's first.
+            const std::string proximo = Cabecalho(_AColunas[ultima ? 0 : i + 1]);
+            size_t fim = _ADados.find((ultima ? "\n\n" : "\n") + proximo, inicio);
             if (fim == std::string::npos && ultima)
                 fim = _ADados.size() - 1;
             if (fim == std::string::npos || fim < inicio || _ADados[fim] != '\n')

@@ -126,8 +126,8 @@ TEST(FormatarDataHora, TextoEntreAspas) {
 
 TEST(FormatarDataHora, SeparadoresEFormatosDaLocalidade) {
     plataforma::TLocalidade l = LocalidadeBrasil();
-    l.SeparadorData = "-";
-    l.SeparadorHora = "h";
+    l.SeparadorData = '-';
+    l.SeparadorHora = 'h';
     l.FormatoHoraCurta = "h:nn ampm";
     l.TextoPM = "da tarde";
     EXPECT_EQ(FormatarDataHora("dd/mm/yy hh:nn", cSexta, l), "13-12-24 15h30");

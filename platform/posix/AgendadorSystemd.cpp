@@ -114,9 +114,9 @@ std::vector<std::string> ExpressoesCalendario(const TMomentoTarefa& _AInicio, in
     // year; each every N days of the month at the time of day. systemd takes "A/B" only while A + B stays
     // within the field's range.
     const auto repetido = [](int inicio, int passo, int maximo) {
-        return DoisDigitos(inicio) + (inicio + passo <= maximo ? "/" + std::to_string(passo) : "");
+        return DoisDigitos(inicio) + (inicio + passo <= maximo ? '/' + std::to_string(passo) : "");
     };
-    const std::string hora = " " + DoisDigitos(_AInicio.Hora) + ":" + DoisDigitos(_AInicio.Minuto) + ":00";
+    const std::string hora = ' ' + DoisDigitos(_AInicio.Hora) + ":" + DoisDigitos(_AInicio.Minuto) + ":00";
     const std::string ano = std::to_string(_AInicio.Ano);
     std::vector<std::string> expressoes;
     expressoes.push_back(ano + "-" + DoisDigitos(_AInicio.Mes) + "-" + repetido(_AInicio.Dia, _AIntervaloDias, 31) +

@@ -110,7 +110,7 @@ std::string LinhaCron(const TTarefa& _ATarefa) {
         comando += "timeout " + std::to_string(_ATarefa.LimiteMinutos) + "m ";
     comando += PalavraCron(_ATarefa.Aplicacao);
     for (const auto& argumento : DividirParametros(_ATarefa.Parametros))
-        comando += " " + PalavraCron(argumento);
+        comando += ' ' + PalavraCron(argumento);
     if (comando.size() > cTamanhoMaximoComando)
         throw std::runtime_error("A linha de comando do agendamento é longa demais para o cron.");
     const std::string dias = _ATarefa.IntervaloDias > 1 ? "*/" + std::to_string(_ATarefa.IntervaloDias) : "*";

@@ -11,44 +11,44 @@
 namespace plataforma {
 
 TLocalidade LocalidadeBrasil() {
-    TLocalidade l;
-    l.NomesMesesCurtos = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
-    l.NomesMesesLongos = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
-                          "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
-    l.NomesDiasCurtos = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
-    l.NomesDiasLongos = {"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
-                         "quinta-feira", "sexta-feira",   "sábado"};
-    l.SeparadorData = "/";
-    l.SeparadorHora = ":";
-    l.SeparadorDecimal = ",";
-    l.SeparadorMilhar = ".";
-    l.FormatoDataCurta = "dd/mm/yyyy";
-    l.FormatoDataLonga = "dddd, d' de 'mmmm' de 'yyyy";
-    l.FormatoHoraCurta = "hh:nn";
-    l.FormatoHoraLonga = "hh:nn:ss";
-    l.TextoAM = "AM";
-    l.TextoPM = "PM";
-    return l;
+    return {
+        .NomesMesesCurtos = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"},
+        .NomesMesesLongos = {"janeiro", "fevereiro", "março", "abril", "maio", "junho", "julho", "agosto", "setembro",
+                             "outubro", "novembro", "dezembro"},
+        .NomesDiasCurtos = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"},
+        .NomesDiasLongos = {"domingo", "segunda-feira", "terça-feira", "quarta-feira", "quinta-feira", "sexta-feira",
+                            "sábado"},
+        .SeparadorData = "/",
+        .SeparadorHora = ":",
+        .SeparadorDecimal = ",",
+        .SeparadorMilhar = ".",
+        .FormatoDataCurta = "dd/mm/yyyy",
+        .FormatoDataLonga = "dddd, d' de 'mmmm' de 'yyyy",
+        .FormatoHoraCurta = "hh:nn",
+        .FormatoHoraLonga = "hh:nn:ss",
+        .TextoAM = "AM",
+        .TextoPM = "PM",
+    };
 }
 
 TLocalidade LocalidadeC() {
-    TLocalidade l;
-    l.NomesMesesCurtos = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    l.NomesMesesLongos = {"January", "February", "March",     "April",   "May",      "June",
-                          "July",    "August",   "September", "October", "November", "December"};
-    l.NomesDiasCurtos = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    l.NomesDiasLongos = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    l.SeparadorData = "/";
-    l.SeparadorHora = ":";
-    l.SeparadorDecimal = ".";
-    l.SeparadorMilhar = "";
-    l.FormatoDataCurta = "mm/dd/yy";
-    l.FormatoDataLonga = "dddd mmmm d yyyy";
-    l.FormatoHoraCurta = "hh:nn";
-    l.FormatoHoraLonga = "hh:nn:ss";
-    l.TextoAM = "AM";
-    l.TextoPM = "PM";
-    return l;
+    return {
+        .NomesMesesCurtos = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+        .NomesMesesLongos = {"January", "February", "March", "April", "May", "June", "July", "August", "September",
+                             "October", "November", "December"},
+        .NomesDiasCurtos = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+        .NomesDiasLongos = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"},
+        .SeparadorData = "/",
+        .SeparadorHora = ":",
+        .SeparadorDecimal = ".",
+        .SeparadorMilhar = "",
+        .FormatoDataCurta = "mm/dd/yy",
+        .FormatoDataLonga = "dddd mmmm d yyyy",
+        .FormatoHoraCurta = "hh:nn",
+        .FormatoHoraLonga = "hh:nn:ss",
+        .TextoAM = "AM",
+        .TextoPM = "PM",
+    };
 }
 
 namespace {
@@ -112,10 +112,11 @@ TNomesLocalidade EscolherLocalidades(const TLeitorVariavel& _AAmbiente,
         if (nomes.Numeros.empty())
             nomes.Numeros = EscolherCategoria(doArquivo, "LC_NUMERIC");
     }
+    const std::string posix = "C"; // the locale that every system has
     if (nomes.Datas.empty())
-        nomes.Datas = "C";
+        nomes.Datas = posix;
     if (nomes.Numeros.empty())
-        nomes.Numeros = "C";
+        nomes.Numeros = posix;
     return nomes;
 }
 

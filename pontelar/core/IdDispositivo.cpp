@@ -54,8 +54,11 @@ std::string IdDispositivoDeDer(std::string_view _ADer) {
     for (size_t bloco = 0; bloco + 13 <= base.size(); bloco += 13)
         comVerificadores += base.substr(bloco, 13) + Verificador(std::string_view(base).substr(bloco, 13));
     std::string id;
-    for (size_t grupo = 0; grupo < comVerificadores.size(); grupo += 7)
-        id += (grupo == 0 ? "" : "-") + comVerificadores.substr(grupo, 7);
+    for (size_t grupo = 0; grupo < comVerificadores.size(); grupo += 7) {
+        if (grupo != 0)
+            id += '-';
+        id += std::string_view(comVerificadores).substr(grupo, 7);
+    }
     return id;
 }
 

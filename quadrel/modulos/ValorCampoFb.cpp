@@ -127,8 +127,8 @@ std::string TextoNumeroEscalado(int64_t _AValor, int _AEscala) {
     const size_t casas = static_cast<size_t>(-_AEscala);
     if (digitos.size() <= casas)
         digitos.insert(0, casas + 1 - digitos.size(), '0');
-    digitos.insert(digitos.size() - casas, ".");
-    return (negativo ? "-" : "") + digitos;
+    digitos.insert(digitos.size() - casas, 1, '.');
+    return negativo ? '-' + digitos : digitos;
 }
 
 std::optional<std::string> TextoCampoFb(const TCampoFb& _ACampo, unsigned _AIndice) {

@@ -53,7 +53,7 @@ TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AAr
     if (!FArquivo.Aberto())
         AvisarNaoGravado(errno);
     else
-        FTermino.emplace(FArquivo.Valor(), "[" + std::to_string(::getpid()) + "] Fim: encerrado pelo sinal ");
+        FTermino.emplace(FArquivo.Valor(), '[' + std::to_string(::getpid()) + "] Fim: encerrado pelo sinal ");
     FJob.FObservadorExecucao = this;
     std::string linha = "Início:";
     for (const std::string& argumento : _AArgumentos.Todos())

@@ -132,7 +132,7 @@ std::string NomeAsciiAnexo(const std::string& _ANome) {
 std::string TipoAnexo(const std::string& _ANome) {
     const std::string nome = SemQuebras(_ANome);
     // Encoded words hold neither quotes nor backslashes.
-    return "application/octet-stream; name=" + (Ascii(nome) ? Citar(nome) : "\"" + CodificarCabecalho(nome) + "\"");
+    return "application/octet-stream; name=" + (Ascii(nome) ? Citar(nome) : '"' + CodificarCabecalho(nome) + '"');
 }
 
 std::string DisposicaoAnexo(const std::string& _ANome) {

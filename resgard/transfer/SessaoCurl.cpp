@@ -188,9 +188,9 @@ void TSessaoCurl::ObservarResposta(std::string _ALinha) {
     const bool continua = !comCodigo || (_ALinha.size() > 3 && _ALinha[3] == '-');
     if (FRespostaParcial.empty())
         FRespostaParcial =
-            comCodigo ? _ALinha.substr(0, 3) + (_ALinha.size() > 3 ? " " + _ALinha.substr(4) : "") : _ALinha;
+            comCodigo ? _ALinha.substr(0, 3) + (_ALinha.size() > 3 ? ' ' + _ALinha.substr(4) : "") : _ALinha;
     else
-        FRespostaParcial += " " + (comCodigo ? Aparar(_ALinha.substr(3)) : Aparar(_ALinha));
+        FRespostaParcial += ' ' + (comCodigo ? Aparar(_ALinha.substr(3)) : Aparar(_ALinha));
     if (continua)
         return;
     FUltimaResposta = std::move(FRespostaParcial);
