@@ -5,6 +5,7 @@
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
 #include "platform/Caminhos.h"
+#include "platform/Hexadecimal.h"
 
 #include <optional>
 
@@ -39,16 +40,6 @@ const TArquivoIni& Ini() {
     return *estado.Ini;
 }
 
-int ValorHex(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string ConfiguracaoLocal(const std::string& _AChave, const std::string& _APadrao) {
@@ -71,8 +62,10 @@ std::string ChaveCifraSenhas() {
         throw EErro("A configuração \"ChaveCifraSenhas\" de \"" + CaminhoConfiguracao() +
                     "\" é inválida: use um número par de dígitos hexadecimais (0-9, A-F).");
     std::string bytes;
-    for (size_t i = 0; i < hex.size(); i += 2)
-        bytes += static_cast<char>(ValorHex(hex[i]) << 4 | ValorHex(hex[i + 1]));
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int alto = plataforma::ValorHexadecimal(hex[i]);
+        bytes += static_cast<char>(alto << 4 | plataforma::ValorHexadecimal(hex[i + 1]));
+    }
     return bytes;
 }
 

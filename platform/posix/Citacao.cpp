@@ -1,5 +1,6 @@
 #include "platform/Citacao.h"
 
+#include "platform/Hexadecimal.h"
 #include "platform/Processo.h"
 
 #include <cstdio>
@@ -50,16 +51,6 @@ bool SeguroEmNomeSystemd(char c, bool primeiro) {
     return letraOuDigito || c == ':' || c == '_' || (c == '.' && !primeiro);
 }
 
-int ValorHexa(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string EscaparNomeSystemd(std::string_view _ANome) {
@@ -86,8 +77,9 @@ std::string DesescaparNomeSystemd(std::string_view _AEscapado) {
         if (c == '-') {
             nome += '/';
         } else if (c == '\\') {
-            const int alto = i + 3 < _AEscapado.size() && _AEscapado[i + 1] == 'x' ? ValorHexa(_AEscapado[i + 2]) : -1;
-            const int baixo = alto >= 0 ? ValorHexa(_AEscapado[i + 3]) : -1;
+            const int alto =
+                i + 3 < _AEscapado.size() && _AEscapado[i + 1] == 'x' ? ValorHexadecimal(_AEscapado[i + 2]) : -1;
+            const int baixo = alto >= 0 ? ValorHexadecimal(_AEscapado[i + 3]) : -1;
             if (baixo < 0)
                 throw std::runtime_error("Nome escapado inválido: " + std::string(_AEscapado));
             nome += static_cast<char>(alto * 16 + baixo);
