@@ -11,6 +11,9 @@ namespace plataforma {
 struct TResultadoExecucao {
     int Codigo = -1;   // the exit code; -1 when a signal ended it
     std::string Saida; // standard output and standard error together
+
+    // The output without the line ends at its end: the tool's own words for a message.
+    std::string SaidaSemQuebraFinal() const { return Saida.substr(0, Saida.find_last_not_of("\r\n") + 1); }
 };
 
 // Runs the program file (found by LocalizarPrograma when given without a folder) with its arguments

@@ -14,12 +14,6 @@
 namespace plataforma {
 namespace {
 
-std::string SemQuebraFinal(std::string texto) {
-    while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r'))
-        texto.pop_back();
-    return texto;
-}
-
 std::string SemQuebra(const std::string& linha) {
     return linha.empty() || linha.back() != '\n' ? linha : linha.substr(0, linha.size() - 1);
 }
@@ -84,7 +78,7 @@ std::vector<std::string> TAgendadorCron::LerCrontab() {
         // "no crontab for <user>" is the empty crontab, not a failure.
         if (resultado.Saida.find("no crontab for") != std::string::npos)
             return {};
-        throw std::runtime_error(SemQuebraFinal(resultado.Saida));
+        throw std::runtime_error(resultado.SaidaSemQuebraFinal());
     }
     std::vector<std::string> linhas;
     size_t inicio = 0;
@@ -107,7 +101,7 @@ void TAgendadorCron::GravarCrontab(const std::vector<std::string>& _ALinhas) {
     const TArquivoCrontab arquivo(conteudo);
     const auto resultado = ExecutarAteOFim(Programa(), Argumentos({arquivo.Caminho()}));
     if (resultado.Codigo != 0)
-        throw std::runtime_error(SemQuebraFinal(resultado.Saida));
+        throw std::runtime_error(resultado.SaidaSemQuebraFinal());
 }
 
 std::vector<std::string> TAgendadorCron::Listar() {

@@ -8,12 +8,6 @@
 namespace plataforma {
 namespace {
 
-std::string SemQuebraFinal(std::string texto) {
-    while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r'))
-        texto.pop_back();
-    return texto;
-}
-
 class TGerenciadorSystemctl : public TGerenciadorSystemd {
 public:
     bool Responde() override {
@@ -39,7 +33,7 @@ private:
         const auto resultado = Executar(_AComando);
         if (resultado.Codigo == 0)
             return;
-        std::string texto = SemQuebraFinal(resultado.Saida);
+        std::string texto = resultado.SaidaSemQuebraFinal();
         if (texto.empty()) {
             texto = "systemctl --user";
             for (const auto& palavra : _AComando)
