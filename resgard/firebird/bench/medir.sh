@@ -4,42 +4,12 @@
 # Usage: resgard/firebird/bench/medir.sh   (BUILD=folder to use another Release build folder)
 set -euo pipefail
 
-fontes=$(cd "$(dirname "$0")/../../.." && pwd)
-build=${BUILD:-$fontes/build-bench}
-rodadas=${RODADAS:-3}
-cmake -S "$fontes" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRESGARD_TESTES=OFF -DRESGARD_JANELAS=OFF >/dev/null
-ninja -C "$build" bench_backup_firebird >/dev/null
+# shellcheck source=../../../scripts/bench-firebird.sh
+source "$(dirname "$0")/../../../scripts/bench-firebird.sh"
+compilar_drivers bench_backup_firebird
 driver=$build/resgard/firebird/bench/bench_backup_firebird
-
-trabalho=$(mktemp -d /tmp/resgard-bench-fb-XXXXXX)
-raiz=$trabalho/firebird
-pid=""
-parar() {
-    if [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null; then
-        # A server closing a database sometimes ignores the first signal.
-        for _ in 1 2 3 4 5 6; do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$trabalho"
-}
-trap parar EXIT
-
-# A private server: its own configuration, security database, lock folder and port.
-porta=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-senha=$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
-mkdir -p "$raiz/lock" "$trabalho/dados" "$trabalho/destino/Firebird"
-for f in /usr/lib/x86_64-linux-gnu/firebird/3.0/*; do ln -sfn "$f" "$raiz/"; done
-rm -f "$raiz/firebird.conf" "$raiz/databases.conf"
-printf 'RemoteServicePort = %s\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %s/security3.fdb\n' "$porta" "$raiz" \
-    > "$raiz/firebird.conf"
-printf 'security.db = %s/security3.fdb\n{\n RemoteAccess = false\n}\n' "$raiz" > "$raiz/databases.conf"
-cp /var/lib/firebird/3.0/system/security3.fdb "$raiz/security3.fdb"
-printf "create or alter user SYSDBA password '%s' using plugin Srp; commit;\n" "$senha" |
-    FIREBIRD="$raiz" FIREBIRD_LOCK="$raiz/lock" isql-fb -q -user SYSDBA "$raiz/security3.fdb"
-FIREBIRD="$raiz" FIREBIRD_LOCK="$raiz/lock" /usr/sbin/firebird >"$trabalho/servidor.log" 2>&1 &
-pid=$!
-sleep 1
+iniciar_firebird resgard-bench-fb
+mkdir -p "$trabalho/destino/Firebird"
 
 base=$trabalho/dados/grande.fdb
 conexao=127.0.0.1/$porta:$base
@@ -60,7 +30,6 @@ SQL
 echo "base: $(du -h "$base" | cut -f1)" >&2
 
 cronometrar() { /usr/bin/time -f '%e' "$@" 2>&1 >/dev/null | tail -n 1; }
-mediana() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 direto=(); resgard=()
 for ((i = 0; i < rodadas; ++i)); do
     rm -f "$trabalho/direto.FBK" "$trabalho/direto.log"
