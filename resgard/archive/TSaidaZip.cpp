@@ -20,13 +20,13 @@ TSaidaZip::~TSaidaZip() {
     Abandonar();
 }
 
-void TSaidaZip::Abrir(const std::string& _ACaminho) {
+void TSaidaZip::Abrir(const std::string& _ACaminho, uint64_t _AInicio) {
     Abandonar();
     const int descritor = ::open(_ACaminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descritor < 0)
         throw EErro("Não foi possível criar o arquivo ZIP \"" + _ACaminho + "\": " + plataforma::TextoErro(errno));
     struct stat info {};
-    if (::fstat(descritor, &info) != 0) {
+    if (::fstat(descritor, &info) != 0 || ::ftruncate(descritor, static_cast<off_t>(_AInicio)) != 0) {
         const int erro = errno;
         ::close(descritor);
         throw EErro("Não foi possível criar o arquivo ZIP \"" + _ACaminho + "\": " + plataforma::TextoErro(erro));
@@ -35,7 +35,7 @@ void TSaidaZip::Abrir(const std::string& _ACaminho) {
     FCaminho = _ACaminho;
     FDispositivo = info.st_dev;
     FInode = info.st_ino;
-    FBase = 0;
+    FBase = _AInicio;
     FBuffer.clear();
     FBuffer.reserve(cTamanhoBuffer);
 }

@@ -17,7 +17,10 @@ public:
     TSaidaZip& operator=(const TSaidaZip&) = delete;
 
     // Creates the file empty (an existing one is replaced). Raises EErro with the system's reason.
-    void Abrir(const std::string& _ACaminho);
+    // _AInicio leaves that many bytes before the archive as a hole (sparse, no disk space), where a
+    // self-extracting archive has its program; offsets count from the start of the file. Tests use it to
+    // put entries past 4 GiB without writing 4 GiB.
+    void Abrir(const std::string& _ACaminho, uint64_t _AInicio = 0);
     // Writes what is buffered and closes; raises EErro when a byte could not be written. Closed afterwards
     // in any case.
     void Fechar();
