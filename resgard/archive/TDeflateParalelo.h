@@ -59,8 +59,8 @@ private:
 
 class TDeflateParalelo {
 public:
-    // Big enough that priming each block with a dictionary costs little (about 3 %), small enough that the
-    // blocks in flight at 2 threads stay far below 64 MiB.
+    // Big enough that few blocks change hands and that priming each with a dictionary costs little (about
+    // 1 % of the time), small enough that the blocks in flight at 2 threads take about 8 MiB.
     static constexpr size_t cBlocoPadrao = size_t{1} << 20;
 
     // _AThreads 1 compresses on the caller's thread, without any other thread.
