@@ -26,17 +26,12 @@ struct stat TArquivoLido::Informacoes() const {
 }
 
 size_t TArquivoLido::Ler(unsigned char* _ADestino, size_t _ATamanho, uint64_t _APosicao) const {
-    size_t feito = 0;
-    while (feito < _ATamanho) {
-        const ssize_t n =
-            ::pread(FDescritor, _ADestino + feito, _ATamanho - feito, static_cast<off_t>(_APosicao + feito));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+    // A regular file reads short only at its end, so one read that succeeds is the answer.
+    for (;;) {
+        const ssize_t n = ::pread(FDescritor, _ADestino, _ATamanho, static_cast<off_t>(_APosicao));
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno != EINTR)
             throw EErroFonteZip("Erro ao ler o arquivo \"" + FCaminho + "\": " + plataforma::TextoErro(errno));
-        if (n == 0)
-            break;
-        feito += static_cast<size_t>(n);
     }
-    return feito;
 }

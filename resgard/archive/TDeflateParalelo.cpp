@@ -39,6 +39,15 @@ void TBlocoDeflate::Comprimir(TCompressorDeflate& _ACompressor) {
     FComprimido = FSaida.size() - fluxo.avail_out;
 }
 
+std::string TDeflateParalelo::ComprimirBloco(TBlocoDeflate& _ABloco, TCompressorDeflate& _ACompressor) {
+    try {
+        _ABloco.Comprimir(_ACompressor);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 TDeflateParalelo::TDeflateParalelo(unsigned _AThreads, size_t _ATamanhoBloco)
     : FThreads(std::max(1u, _AThreads)), FTamanhoBloco(std::max(_ATamanhoBloco, TBlocoDeflate::cJanela)) {
     FBlocos.resize(cBlocosPorThread * FThreads);
@@ -47,13 +56,14 @@ TDeflateParalelo::TDeflateParalelo(unsigned _AThreads, size_t _ATamanhoBloco)
         bloco->FEntrada.resize(TBlocoDeflate::cJanela + FTamanhoBloco);
     }
     FJanela.reserve(TBlocoDeflate::cJanela);
-    for (unsigned i = 0; i < FThreads; ++i)
+    // One per thread, and one for the caller's thread (the last), which compresses too while it waits.
+    for (unsigned i = 0; i <= FThreads; ++i)
         FCompressores.push_back(std::make_unique<TCompressorDeflate>());
     if (FThreads == 1)
         return;
     try {
-        for (auto& compressor : FCompressores)
-            FTrabalhadores.emplace_back([this, c = compressor.get()] { Trabalhar(*c); });
+        for (unsigned i = 0; i < FThreads; ++i)
+            FTrabalhadores.emplace_back([this, c = FCompressores[i].get()] { Trabalhar(*c); });
     } catch (const std::exception& e) {
         Parar();
         throw EErro(std::string("Não foi possível iniciar a compressão: ") + e.what());
@@ -111,11 +121,7 @@ void TDeflateParalelo::Enviar(size_t _ATamanho, bool _AContinua, bool _AUltimo) 
     GuardarJanela(bloco, _AContinua);
     ++FEmVoo;
     if (FThreads == 1) {
-        try {
-            bloco.Comprimir(*FCompressores.front());
-        } catch (const std::exception& e) {
-            bloco.FErro = e.what();
-        }
+        bloco.FErro = ComprimirBloco(bloco, *FCompressores.back());
         bloco.FPronto = true;
         return;
     }
@@ -131,7 +137,21 @@ const TBlocoDeflate* TDeflateParalelo::Proximo() {
         return nullptr;
     TBlocoDeflate& bloco = *FBlocos[FPrimeiro];
     std::unique_lock<std::mutex> trava(FTrava);
-    FHaPronto.wait(trava, [&] { return bloco.FPronto; });
+    while (!bloco.FPronto) {
+        // Rather than sleep until a thread is done, the caller compresses a block that no thread took yet:
+        // with many small files, waking up for each one would cost more than compressing it.
+        if (FFila.empty()) {
+            FHaPronto.wait(trava);
+            continue;
+        }
+        TBlocoDeflate* outro = FFila.front();
+        FFila.pop_front();
+        trava.unlock();
+        std::string erro = ComprimirBloco(*outro, *FCompressores.back());
+        trava.lock();
+        outro->FErro = std::move(erro);
+        outro->FPronto = true;
+    }
     return &bloco;
 }
 
@@ -154,12 +174,7 @@ void TDeflateParalelo::Trabalhar(TCompressorDeflate& _ACompressor) {
             bloco = FFila.front();
             FFila.pop_front();
         }
-        std::string erro;
-        try {
-            bloco->Comprimir(_ACompressor);
-        } catch (const std::exception& e) {
-            erro = e.what();
-        }
+        std::string erro = ComprimirBloco(*bloco, _ACompressor);
         {
             std::lock_guard<std::mutex> trava(FTrava);
             bloco->FErro = std::move(erro);

@@ -97,7 +97,7 @@ private:
     size_t FPrimeiro = 0;                                // the oldest block in flight
     size_t FEmVoo = 0;
     std::vector<unsigned char> FJanela; // the last bytes of the stream sent so far, the next dictionary
-    std::vector<std::unique_ptr<TCompressorDeflate>> FCompressores;
+    std::vector<std::unique_ptr<TCompressorDeflate>> FCompressores; // one per thread, the caller's last
 
     std::mutex FTrava;
     std::condition_variable FHaTrabalho, FHaPronto;
@@ -106,6 +106,8 @@ private:
     std::vector<std::thread> FTrabalhadores;
 
     void Trabalhar(TCompressorDeflate& _ACompressor);
+    // Compresses the block; the error's text when that failed (zlib out of memory), else empty.
+    static std::string ComprimirBloco(TBlocoDeflate& _ABloco, TCompressorDeflate& _ACompressor);
     void Parar() noexcept;
     void GuardarJanela(const TBlocoDeflate& _ABloco, bool _AContinua);
 };
