@@ -1,106 +1,14 @@
-#include "common/EErro.h"
-#include "resgard/archive/ListarArquivos.h"
-#include "resgard/archive/TEscritorZip.h"
-#include "testsupport/PastaTemporaria.h"
+#include "resgard/archive/tests/EscritorZipTeste.h"
 
-#include <gtest/gtest.h>
+#include "common/EErro.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
-#include <filesystem>
-#include <random>
 
 namespace {
-
-std::string Aleatorio(size_t tamanho, unsigned semente) {
-    std::mt19937_64 gerador(semente);
-    std::string bytes(tamanho, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(gerador());
-    return bytes;
-}
-
-std::string TextoRepetitivo(size_t linhas) {
-    std::string texto;
-    for (size_t i = 0; i < linhas; ++i)
-        texto +=
-            "Linha " + std::to_string(i) + " do relatório de vendas; total R$ " + std::to_string(i * 37 % 1000) + "\n";
-    return texto;
-}
-
-// How the entry name of a file is formed on POSIX: the full path without its leading "/".
-std::string NomeEntrada(const std::string& caminho) {
-    return caminho.substr(1);
-}
-
-int Codigo(const std::string& comando) {
-    int codigo = -1;
-    ExecutarTeste(comando + " >/dev/null 2>&1", &codigo);
-    return codigo;
-}
-
-// True when the archive ends with the ZIP64 end record locator in front of the classic end record.
-bool TemFimZip64(const std::string& zip) {
-    const std::string bytes = LerArquivoTeste(zip);
-    return bytes.size() >= 42 && bytes.compare(bytes.size() - 42, 4, "PK\x06\x07") == 0;
-}
-
-class EscritorZipTeste : public ::testing::Test {
-protected:
-    TPastaTemporaria FPasta;
-    std::string FOrigem = FPasta / "origem/";
-    std::string FZip = FPasta / "destino/copia.zip";
-
-    void SetUp() override { std::filesystem::create_directories(FPasta / "destino"); }
-
-    // What the archiving stage does with one source folder.
-    void AdicionarPasta(TEscritorZip& escritor, const std::string& pasta) {
-        TListaArquivos arquivos;
-        ListarArquivos(pasta, "", "", &arquivos, nullptr, true, nullptr, nullptr, false);
-        for (const TArquivoListado& arquivo : arquivos)
-            escritor.Adicionar(arquivo.Caminho, NomeEntrada(arquivo.Caminho));
-    }
-
-    // Python's zipfile is a reader independent of ours and of Info-ZIP: one line per entry with its name,
-    // general purpose flags, "made by" system, Unix mode and whether it carries a ZIP64 extra field; the
-    // last line is the result of reading every entry back with its CRC.
-    std::string LerComPython(const std::string& zip) {
-        GravarArquivoTeste(FPasta / "ler.py",
-                           "import sys, zipfile, struct\n"
-                           "z = zipfile.ZipFile(sys.argv[1])\n"
-                           "for i in z.infolist():\n"
-                           "    ids, e = [], i.extra\n"
-                           "    while len(e) >= 4:\n"
-                           "        h, n = struct.unpack('<HH', e[:4]); ids.append(h); e = e[4 + n:]\n"
-                           "    print(i.filename, hex(i.flag_bits), i.create_system, oct(i.external_attr >> 16),\n"
-                           "          1 in ids, sep='|')\n"
-                           "print('teste', z.testzip())\n");
-        return ExecutarTeste("LC_ALL=C.UTF-8 /usr/bin/python3 '" + FPasta / "ler.py' '" + zip + "' 2>&1");
-    }
-
-    // The bytes of an archive written without any failure from these files: a failed entry must leave
-    // nothing of itself behind, not even dead bytes.
-    std::string Referencia(const std::vector<std::string>& caminhos) {
-        const std::string zip = FPasta / "referencia.zip";
-        {
-            TEscritorZip escritor;
-            escritor.Abrir(zip);
-            for (const std::string& caminho : caminhos)
-                escritor.Adicionar(caminho, NomeEntrada(caminho));
-        }
-        return LerArquivoTeste(zip);
-    }
-
-    std::string Extrair(const std::string& zip) {
-        const std::string destino = FPasta / "extraido";
-        std::filesystem::remove_all(destino);
-        EXPECT_EQ(Codigo("LC_ALL=C.UTF-8 unzip -q -o '" + zip + "' -d '" + destino + "'"), 0);
-        return destino + FOrigem;
-    }
-};
 
 TEST_F(EscritorZipTeste, GuardaAArvoreByteAByteComNomesUtf8HorarioEModo) {
     GravarArquivoTeste(FOrigem + "relatorio.txt", TextoRepetitivo(20000));
@@ -224,33 +132,42 @@ TEST_F(EscritorZipTeste, ArquivoQueSumiuOuNaoSeLeMantemAsOutrasEntradas) {
     EXPECT_TRUE(LerArquivoTeste(FZip) == Referencia({FOrigem + "1.txt", FOrigem + "3.txt"}));
 }
 
-// The file size limit makes the archive's writes fail halfway through a big entry, as a full disk would.
+// The file size limit makes the archive's writes fail halfway through a big entry, as a full disk would. The
+// failure shows in Adicionar or, when the entry was still being compressed, in Fechar; either way the
+// archive is cut back to the complete entries and can still be finished.
 TEST_F(EscritorZipTeste, FalhaAoGravarNoMeioDaEntradaCortaOArquivoDeVolta) {
     GravarArquivoTeste(FOrigem + "pequeno.txt", TextoRepetitivo(100));
     GravarArquivoTeste(FOrigem + "grande.bin", Aleatorio(3 << 20, 2));
-    TEscritorZip escritor;
-    escritor.Abrir(FZip);
-    escritor.Adicionar(FOrigem + "pequeno.txt", NomeEntrada(FOrigem + "pequeno.txt"));
-    {
-        rlimit antes{};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
-        const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite = antes;
-        limite.rlim_cur = 512 * 1024;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
-        try {
-            escritor.Adicionar(FOrigem + "grande.bin", NomeEntrada(FOrigem + "grande.bin"));
-            ADD_FAILURE() << "a gravação além do limite não falhou";
-        } catch (const EErro& e) {
-            EXPECT_EQ(std::string(e.what()), "Erro ao gravar o arquivo ZIP \"" + FZip + "\": File too large");
+    for (unsigned threads : {1u, 2u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TEscritorZip escritor({}, {.Threads = threads, .TamanhoBloco = cBloco});
+        escritor.Abrir(FZip);
+        escritor.Adicionar(FOrigem + "pequeno.txt", NomeEntrada(FOrigem + "pequeno.txt"));
+        {
+            rlimit antes{};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+            const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limite = antes;
+            limite.rlim_cur = 512 * 1024;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+            try {
+                escritor.Adicionar(FOrigem + "grande.bin", NomeEntrada(FOrigem + "grande.bin"));
+                escritor.Fechar();
+                ADD_FAILURE() << "a gravação além do limite não falhou";
+            } catch (const EErroFonteZip& e) {
+                ADD_FAILURE() << "uma falha do arquivo ZIP dada como falha da fonte: " << e.what();
+            } catch (const EErro& e) {
+                EXPECT_EQ(std::string(e.what()), "Erro ao gravar o arquivo ZIP \"" + FZip + "\": File too large");
+            }
+            ::setrlimit(RLIMIT_FSIZE, &antes);
+            std::signal(SIGXFSZ, sinal);
         }
-        ::setrlimit(RLIMIT_FSIZE, &antes);
-        std::signal(SIGXFSZ, sinal);
+        ASSERT_TRUE(escritor.Aberto());
+        escritor.Fechar();
+        EXPECT_EQ(Codigo("unzip -tq '" + FZip + "'"), 0);
+        EXPECT_EQ(ExecutarTeste("unzip -Z1 '" + FZip + "'"), NomeEntrada(FOrigem + "pequeno.txt") + "\n");
+        EXPECT_TRUE(LerArquivoTeste(FZip) == Referencia({FOrigem + "pequeno.txt"}));
     }
-    escritor.Fechar();
-    EXPECT_EQ(Codigo("unzip -tq '" + FZip + "'"), 0);
-    EXPECT_EQ(ExecutarTeste("unzip -Z1 '" + FZip + "'"), NomeEntrada(FOrigem + "pequeno.txt") + "\n");
-    EXPECT_TRUE(LerArquivoTeste(FZip) == Referencia({FOrigem + "pequeno.txt"}));
 }
 
 TEST_F(EscritorZipTeste, PastaDeOrigemQueContemOArquivoNaoOGuarda) {
@@ -295,22 +212,122 @@ TEST_F(EscritorZipTeste, MaisDe65535EntradasGanhamOFimZip64) {
     EXPECT_NE(leitura.find("teste None"), std::string::npos) << leitura.substr(leitura.size() - 200);
 }
 
-} // namespace
+// Whatever the number of threads, the archive is the same to the byte: the output depends only on the files
+// and the block size. Files of no, one, exactly one and several blocks, text and random bytes.
+TEST_F(EscritorZipTeste, UmOuVariosThreadsDaoOMesmoArquivo) {
+    GravarArquivoTeste(FOrigem + "vazio", "");
+    GravarArquivoTeste(FOrigem + "um-bloco.bin", Aleatorio(cBloco, 3));
+    GravarArquivoTeste(FOrigem + "varios-blocos.txt", TextoRepetitivo(8000)); // about 7 blocks
+    GravarArquivoTeste(FOrigem + "aleatorio.bin", Aleatorio(3 * cBloco + 5, 4));
+    for (int i = 0; i < 40; ++i)
+        GravarArquivoTeste(FOrigem + "pequenos/" + std::to_string(i) + ".txt", TextoRepetitivo(i * 3));
+    std::string primeiro;
+    for (unsigned threads : {1u, 2u, 5u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        {
+            TEscritorZip escritor({}, {.Threads = threads, .TamanhoBloco = cBloco});
+            escritor.Abrir(FZip);
+            AdicionarPasta(escritor, FOrigem);
+            escritor.Fechar();
+        }
+        const std::string bytes = LerArquivoTeste(FZip);
+        if (primeiro.empty()) {
+            primeiro = bytes;
+            EXPECT_EQ(Codigo("unzip -tq '" + FZip + "'"), 0);
+            const std::string leitura = LerComPython(FZip);
+            EXPECT_NE(leitura.find("teste None"), std::string::npos) << leitura;
+            EXPECT_EQ(ExecutarTeste("diff -r '" + FOrigem + "' '" + Extrair(FZip) + "' 2>&1"), "");
+        } else {
+            EXPECT_TRUE(bytes == primeiro) << "the archive changed with the number of threads";
+        }
+    }
+}
 
-TEST_F(EscritorZipTeste, ArquivoDeMaisDe4GiBGanhaTamanhosZip64) {
-    const std::string grande = FOrigem + "grande.img";
-    GravarArquivoTeste(FOrigem + "antes.txt", "antes");
-    ASSERT_EQ(Codigo("truncate -s 5G '" + grande + "'"), 0); // sparse: takes no disk space
+// A file that grows or shrinks while it is read: the entry holds what was read, and its sizes and CRC agree
+// with it (a reader checks both).
+TEST_F(EscritorZipTeste, ArquivoQueMudaDuranteALeituraGuardaOQueFoiLido) {
+    const std::string cresce = FOrigem + "cresce.txt", encolhe = FOrigem + "encolhe.txt";
+    const std::string acrescimo = TextoRepetitivo(3000);
+    for (unsigned threads : {1u, 2u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        GravarArquivoTeste(cresce, TextoRepetitivo(3000)); // several blocks
+        GravarArquivoTeste(encolhe, Aleatorio(3 * cBloco, 5));
+        std::string atual;
+        bool mudou = false;
+        TOpcoesZip opcoes{.Threads = threads, .TamanhoBloco = cBloco};
+        opcoes.Lidos = [&](uint64_t) {
+            if (mudou)
+                return;
+            mudou = true;
+            if (atual == cresce)
+                GravarArquivoTeste(cresce, LerArquivoTeste(cresce) + acrescimo);
+            else
+                ASSERT_EQ(::truncate(encolhe.c_str(), cBloco + cBloco / 2), 0);
+        };
+        {
+            TEscritorZip escritor(
+                [&](const std::string& caminho) {
+                    atual = caminho;
+                    mudou = false;
+                },
+                opcoes);
+            escritor.Abrir(FZip);
+            escritor.Adicionar(cresce, NomeEntrada(cresce));
+            escritor.Adicionar(encolhe, NomeEntrada(encolhe));
+            escritor.Fechar();
+        }
+        const std::string leitura = LerComPython(FZip);
+        EXPECT_NE(leitura.find("teste None"), std::string::npos) << leitura;
+        EXPECT_EQ(Codigo("unzip -tq '" + FZip + "'"), 0);
+        EXPECT_EQ(ExecutarTeste("diff -r '" + FOrigem + "' '" + Extrair(FZip) + "' 2>&1"), "");
+        EXPECT_EQ(LerArquivoTeste(cresce).size(), TextoRepetitivo(3000).size() + acrescimo.size());
+    }
+}
+
+// What a cancel does: the caller's handler raises while a file is read. The call leaves with that error and
+// the blocks in flight are dropped; the archive keeps only complete entries.
+TEST_F(EscritorZipTeste, ErroDoAcompanhamentoParaOArquivoNoMeio) {
+    for (int i = 0; i < 6; ++i)
+        GravarArquivoTeste(FOrigem + std::to_string(i) + ".txt", TextoRepetitivo(2000 + i));
+    uint64_t lidos = 0;
+    TOpcoesZip opcoes{.Threads = 2, .TamanhoBloco = cBloco};
+    opcoes.Lidos = [&](uint64_t n) {
+        lidos += n;
+        if (lidos > 3 * cBloco)
+            throw std::runtime_error("cancelado");
+    };
+    TEscritorZip escritor({}, opcoes);
+    escritor.Abrir(FZip);
+    EXPECT_THROW(AdicionarPasta(escritor, FOrigem), std::runtime_error);
+    escritor.Fechar();
+    // Python's reader, since Info-ZIP's calls an archive without entries a warning.
+    const std::string leitura = LerComPython(FZip);
+    EXPECT_NE(leitura.find("teste None"), std::string::npos) << leitura;
+    EXPECT_LT(std::count(leitura.begin(), leitura.end(), '\n'), 6) << leitura;
+}
+
+// Entries that begin past 4 GiB get their offsets in ZIP64 fields and the archive the ZIP64 end records. The
+// archive starts after a sparse hole of 4.5 GiB, so nothing of that size is compressed or written.
+TEST_F(EscritorZipTeste, EntradasAlemDe4GiBGanhamDeslocamentosZip64) {
+    GravarArquivoTeste(FOrigem + "a.txt", TextoRepetitivo(300));
+    GravarArquivoTeste(FOrigem + "vazio", "");
+    GravarArquivoTeste(FOrigem + "b.bin", Aleatorio(2 * cBloco + 1, 6));
+    constexpr uint64_t cBuraco = uint64_t{9} << 29;
     {
-        TEscritorZip escritor;
-        escritor.Abrir(FZip);
+        TEscritorZip escritor({}, {.Threads = 2, .TamanhoBloco = cBloco});
+        escritor.Abrir(FZip, cBuraco);
         AdicionarPasta(escritor, FOrigem);
     }
+    EXPECT_TRUE(TemFimZip64(FZip));
     EXPECT_EQ(Codigo("unzip -tq '" + FZip + "'"), 0);
-    const std::string lista = ExecutarTeste("unzip -Zl '" + FZip + "'");
-    EXPECT_NE(lista.find(" 5368709120 "), std::string::npos) << lista;
-    const std::string leitura = LerComPython(FZip);
-    EXPECT_NE(leitura.find(NomeEntrada(grande) + "|0x800|3|0o100644|True\n"), std::string::npos) << leitura;
-    EXPECT_NE(leitura.find(NomeEntrada(FOrigem + "antes.txt") + "|0x800|3|0o100644|False\n"), std::string::npos)
-        << leitura;
+    GravarArquivoTeste(FPasta / "offsets.py", "import sys, zipfile\n"
+                                              "z = zipfile.ZipFile(sys.argv[1])\n"
+                                              "print(min(i.header_offset for i in z.infolist()) >= int(sys.argv[2]),"
+                                              " len(z.infolist()), z.testzip())\n");
+    EXPECT_EQ(ExecutarTeste("/usr/bin/python3 '" + FPasta / "offsets.py' '" + FZip + "' " + std::to_string(cBuraco) +
+                            " 2>&1"),
+              "True 3 None\n");
+    EXPECT_EQ(ExecutarTeste("diff -r '" + FOrigem + "' '" + Extrair(FZip) + "' 2>&1"), "");
 }
+
+} // namespace
