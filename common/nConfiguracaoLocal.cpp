@@ -7,6 +7,7 @@
 #include "platform/Caminhos.h"
 #include "platform/Hexadecimal.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -67,6 +68,22 @@ std::string ChaveCifraSenhas() {
         bytes += static_cast<char>(alto << 4 | plataforma::ValorHexadecimal(hex[i + 1]));
     }
     return bytes;
+}
+
+unsigned NucleosCompactacao() {
+    const std::string texto = Aparar(ConfiguracaoLocal("NucleosCompactacao", ""));
+    if (texto.empty())
+        return 0;
+    constexpr unsigned cTeto = 1u << 16; // more than any machine has; more digits change nothing
+    unsigned valor = 0;
+    for (char c : texto) {
+        if (c < '0' || c > '9')
+            throw EErro("Configuração \"NucleosCompactacao\" inválida: use um número inteiro a partir de 1.");
+        valor = std::min(cTeto, valor * 10 + static_cast<unsigned>(c - '0'));
+    }
+    if (valor == 0)
+        throw EErro("Configuração \"NucleosCompactacao\" inválida: use um número inteiro a partir de 1.");
+    return valor;
 }
 
 std::string ArquivoCA() {

@@ -16,6 +16,9 @@ std::string SenhaPadraoFirebird();
 // The bytes of the key text of the password cipher ("ChaveCifraSenhas", written in hexadecimal); EErro when
 // the setting is not an even number of hexadecimal digits.
 std::string ChaveCifraSenhas();
+// How many processors the internal ZIP writer may use ("NucleosCompactacao", a whole number from 1); 0 when
+// the setting is absent or blank, which means every processor online. Raises EErro for any other value.
+unsigned NucleosCompactacao();
 // A file of certificates (PEM) of a company's own certificate authority that secure connections trust
 // besides the system's ("ArquivoCA"); a relative path is taken from the settings file's folder. Empty when
 // the setting is absent or blank.

@@ -32,6 +32,8 @@ public:
     int Contagens = 0;
     int Processamentos = 0;
     int64_t ProgressoMaximo = 0, ProgressoPosicao = 0;
+    // Every position the progress bar was given, in order.
+    std::vector<int64_t> Posicoes;
     bool ProgressoVisivel = true;
     bool EmEspera = false;
     bool FocoIniciar = false;
@@ -68,7 +70,10 @@ public:
     }
     void DefinirTitulo(const std::string& t) override { Titulos.push_back(t); }
     void DefinirStatus(const std::string& t) override { Status.push_back(t); }
-    void DefinirProgresso(int64_t m, int64_t p) override { ProgressoMaximo = m, ProgressoPosicao = p; }
+    void DefinirProgresso(int64_t m, int64_t p) override {
+        ProgressoMaximo = m, ProgressoPosicao = p;
+        Posicoes.push_back(p);
+    }
     void MostrarProgresso(bool v) override { ProgressoVisivel = v; }
     void CursorEspera(bool e) override { EmEspera = e; }
     void ProcessarMensagens() override {

@@ -2,8 +2,10 @@
 
 #include "common/EErro.h"
 #include "common/Texto.h"
+#include "common/nConfiguracaoLocal.h"
 #include "common/nUtilMini.h"
 #include "platform/ErroSistema.h"
+#include "resgard/archive/AcompanhamentoZip.h"
 #include "resgard/archive/FontesArquivo.h"
 #include "resgard/archive/ListarArquivos.h"
 #include "resgard/archive/SeteZip.h"
@@ -11,6 +13,7 @@
 #include "resgard/core/ArquivoParcial.h"
 #include "resgard/core/Resgard_U.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -30,12 +33,12 @@ std::string NomeDaEntrada(const std::string& caminho) {
     return caminho.substr(i);
 }
 
-// Fills the open archive with the group's sources. A file that cannot be read (locked, vanished) is left out
-// with its own entry and the rest goes on, as 7-Zip does; an error of the archive itself leaves.
-void AdicionarFontes(TnfrmBackup& job, TEscritorZip& escritor, const TBackupFile& grupo, const std::string& nome,
-                     const std::string& final, const std::string& exclusoes) {
+// The files of an archive's sources in the order they go in, walked before the first is read so that the
+// progress knows the total. A source that is not there gets its entry.
+TListaArquivos ListarFontes(TnfrmBackup& job, const TBackupFile& grupo, const std::string& nome,
+                            const std::string& final, const std::string& exclusoes) {
     const std::string anterior = std::filesystem::absolute(final).lexically_normal().string();
-    TListaArquivos encontrados;
+    TListaArquivos arquivos, encontrados;
     for (const auto& item : grupo.BackupItems) {
         if (const std::string falta = FonteInexistente(*item); !falta.empty()) {
             AcrescentarTexto(job.FErro, "CompactarZip: " + nome + " " + falta);
@@ -45,31 +48,48 @@ void AdicionarFontes(TnfrmBackup& job, TEscritorZip& escritor, const TBackupFile
         // Sources match exactly (names are case-sensitive here); the exclusions do not.
         ListarArquivos(item->Dir, MascaraDaFonte(*item), exclusoes, &encontrados, nullptr, true, nullptr, nullptr,
                        false, {}, true);
-        for (const TArquivoListado& arquivo : encontrados) {
-            if (arquivo.Caminho == anterior)
-                continue; // the archive of an earlier run that this one replaces
-            try {
-                escritor.Adicionar(arquivo.Caminho, NomeDaEntrada(arquivo.Caminho));
-            } catch (const EErroFonteZip& e) {
-                if (!escritor.Aberto())
-                    throw;
-                AcrescentarTexto(job.FErro, "CompactarZip: " + nome + " " + e.what());
-            }
+        for (TArquivoListado& arquivo : encontrados)
+            if (arquivo.Caminho != anterior) // the archive of an earlier run that this one replaces
+                arquivos.push_back(std::move(arquivo));
+    }
+    return arquivos;
+}
+
+uint64_t TotalDeBytes(const TListaArquivos& arquivos) {
+    uint64_t total = 0;
+    for (const TArquivoListado& arquivo : arquivos)
+        total += static_cast<uint64_t>(std::max<int64_t>(arquivo.Valor, 0));
+    return total;
+}
+
+// Fills the open archive. A file that cannot be read (locked, vanished) is left out with its own entry and the
+// rest goes on, as 7-Zip does; an error of the archive itself, or a cancel, leaves.
+void AdicionarArquivos(TnfrmBackup& job, TEscritorZip& escritor, const TListaArquivos& arquivos,
+                       const std::string& nome) {
+    for (const TArquivoListado& arquivo : arquivos) {
+        try {
+            escritor.Adicionar(arquivo.Caminho, NomeDaEntrada(arquivo.Caminho));
+        } catch (const EErroFonteZip& e) {
+            if (!escritor.Aberto())
+                throw;
+            AcrescentarTexto(job.FErro, "CompactarZip: " + nome + " " + e.what());
         }
     }
 }
 
 // One archive, made under a temporary name; true when it is complete and took its final name.
-bool GravarArquivoZip(TnfrmBackup& job, TEscritorZip& escritor, const TBackupFile& grupo, const std::string& nome,
-                      const std::string& exclusoes) {
+bool GravarArquivoZip(TnfrmBackup& job, TEscritorZip& escritor, TAcompanhamentoZip& acompanhamento,
+                      const TBackupFile& grupo, const std::string& nome, const std::string& exclusoes) {
     if (const std::string invalido = NomeArquivoInvalido(nome); !invalido.empty()) {
         AcrescentarTexto(job.FErro, "CompactarZip: " + nome + " " + invalido);
         return false;
     }
     TArquivoParcial arquivo(job.FDirDestino + nome);
     try {
+        const TListaArquivos arquivos = ListarFontes(job, grupo, nome, arquivo.Final(), exclusoes);
+        acompanhamento.Comecar(TotalDeBytes(arquivos));
         escritor.Abrir(arquivo.Caminho());
-        AdicionarFontes(job, escritor, grupo, nome, arquivo.Final(), exclusoes);
+        AdicionarArquivos(job, escritor, arquivos, nome);
         escritor.Fechar();
     } catch (const std::exception& e) {
         escritor.Abandonar();
@@ -80,7 +100,15 @@ bool GravarArquivoZip(TnfrmBackup& job, TEscritorZip& escritor, const TBackupFil
         AcrescentarTexto(job.FErro, "CompactarZip: " + nome + " " + plataforma::TextoErro(errno));
         return false;
     }
+    acompanhamento.Concluir();
     return true;
+}
+
+// Every processor online, or fewer when the settings ask for it.
+unsigned Threads() {
+    const unsigned disponiveis = TDeflateParalelo::ThreadsDisponiveis();
+    const unsigned pedidos = NucleosCompactacao();
+    return pedidos == 0 ? disponiveis : std::min(pedidos, disponiveis);
 }
 
 } // namespace
@@ -98,15 +126,22 @@ void CompactarZip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos) {
     _AJob.EmZip = true;
     struct TFim {
         TnfrmBackup& Job;
-        ~TFim() { Job.EmZip = false; }
+        ~TFim() {
+            Job.EmZip = false;
+            Job.CancelZip = false;
+        }
     } fim{_AJob};
     // A trailing line break leaves an empty last mask, which matches nothing.
     const std::string exclusoes = SubstituirTudo(_AJob.MemoExclusao.Texto(), "\r\n", ";");
-    TEscritorZip escritor([&](const std::string& caminho) { _AJob.DefinirStatus("Arquivo: " + caminho); });
+    TAcompanhamentoZip acompanhamento(_AJob);
+    TOpcoesZip opcoes;
+    opcoes.Threads = Threads();
+    opcoes.Lidos = [&](uint64_t _ABytes) { acompanhamento.Lidos(_ABytes); };
+    TEscritorZip escritor([&](const std::string& caminho) { _AJob.DefinirStatus("Arquivo: " + caminho); }, opcoes);
     for (const auto& grupo : _AGrupos) {
         std::vector<std::string> feitos;
         for (const std::string& nome : grupo->FileBackup)
-            if (GravarArquivoZip(_AJob, escritor, *grupo, nome, exclusoes))
+            if (GravarArquivoZip(_AJob, escritor, acompanhamento, *grupo, nome, exclusoes))
                 feitos.push_back(nome);
         grupo->FileBackup = std::move(feitos);
     }

@@ -10,6 +10,8 @@ class TnfrmBackup;
 // not made whole leave their group's FileBackup, so no later stage copies, uploads or mails them.
 void Compactar(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos);
 // One ZIP archive per archive name in the first destination, made under a temporary name and renamed when
-// complete; failures become "CompactarZip: " entries. A file that cannot be read is left out with its entry;
-// an archive that cannot be written is dropped.
+// complete, compressed on every processor (or as many as the setting "NucleosCompactacao" allows); failures
+// become "CompactarZip: " entries. A file that cannot be read is left out with its entry; an archive that
+// cannot be written, or whose writing the user cancelled, is dropped. The progress bar follows the bytes
+// read of each archive.
 void CompactarZip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos);

@@ -119,6 +119,8 @@ public:
     bool EmZip = false;
     bool EmFTP = false;
     bool Cancel7Zip = false;
+    // The user confirmed a cancel while the internal ZIP writer works: the archive in work is dropped.
+    bool CancelZip = false;
     // The user confirmed a cancel while the FTP stage uploads: the upload ends and the stage with it.
     bool CancelFTP = false;
     // The last run failed somewhere: a failure left in its error text after the retry question, or a

@@ -187,6 +187,8 @@ void ButtonCancelarResgardClick(TnfrmBackup& _AJob) {
         return;
     if (!_AJob.EmZip && _AJob.Em7Zip)
         _AJob.Cancel7Zip = true;
+    if (_AJob.EmZip)
+        _AJob.CancelZip = true;
     if (_AJob.EmFTP)
         _AJob.CancelFTP = true;
 }
