@@ -35,17 +35,42 @@ std::string SemFinaisLinha(std::string _ALinha) {
     return _ALinha;
 }
 
-void CortarLinhas(std::string& _APendente, const TLinhaSaidaEvent& _AEvento, bool& _AAbortar) {
+bool EmBranco(const std::string& _ATexto) {
+    return _ATexto.find_first_not_of(' ') == std::string::npos;
+}
+
+// A tool that shows its progress in place prints a text, backspaces over it, blanks it out and backspaces
+// again. Hands each such text that comes before the first line end to the progress handler and drops it
+// with its backspaces from the pending text.
+void CortarProgresso(std::string& _APendente, const TProgressoSaidaEvent& _AProgresso, bool& _AAbortar) {
+    for (;;) {
+        const size_t retrocesso = _APendente.find('\b');
+        const size_t fimLinha = _APendente.find_first_of("\r\n");
+        if (retrocesso == std::string::npos || (fimLinha != std::string::npos && fimLinha < retrocesso))
+            return;
+        const std::string texto = _APendente.substr(0, retrocesso);
+        _APendente.erase(0, _APendente.find_first_not_of('\b', retrocesso)); // npos: all of it
+        if (!EmBranco(texto))
+            _AProgresso(texto, _AAbortar);
+    }
+}
+
+void CortarLinhas(std::string& _APendente, const TLinhaSaidaEvent& _AEvento, const TProgressoSaidaEvent& _AProgresso,
+                  bool& _AAbortar) {
+    if (_AProgresso)
+        CortarProgresso(_APendente, _AProgresso, _AAbortar);
     for (size_t fim = FimPrimeiraLinha(_APendente); fim > 0; fim = FimPrimeiraLinha(_APendente)) {
         _AEvento(SemFinaisLinha(_APendente.substr(0, fim)), _AAbortar);
         _APendente.erase(0, fim);
+        if (_AProgresso)
+            CortarProgresso(_APendente, _AProgresso, _AAbortar);
     }
 }
 
 // Reads the output until it ends or the abort flag is set, handing complete lines to the handler; what is
 // left of the text stays in _APendente. Without a handler the output is read and dropped.
-void LerSaida(int _ALeitura, const TLinhaSaidaEvent& _AEvento, const TEsperaEvent& _AEspera, std::string& _APendente,
-              bool& _AAbortar) {
+void LerSaida(int _ALeitura, const TLinhaSaidaEvent& _AEvento, const TEsperaEvent& _AEspera,
+              const TProgressoSaidaEvent& _AProgresso, std::string& _APendente, bool& _AAbortar) {
     plataforma::TDecodificadorSaida decodificador;
     char bloco[cBytesPorLeitura];
     while (!_AAbortar) {
@@ -66,7 +91,7 @@ void LerSaida(int _ALeitura, const TLinhaSaidaEvent& _AEvento, const TEsperaEven
         std::string bytes(bloco, static_cast<size_t>(lidos));
         bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
         _APendente += decodificador.Decodificar(bytes);
-        CortarLinhas(_APendente, _AEvento, _AAbortar);
+        CortarLinhas(_APendente, _AEvento, _AProgresso, _AAbortar);
     }
     if (_AEvento)
         _APendente += decodificador.Finalizar();
@@ -116,7 +141,8 @@ int CriarEntrada(const std::string& _ATexto, plataforma::TDescritor& _ALeitura) 
 
 uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AParametros,
                             const TLinhaSaidaEvent& _AEvento, const TEsperaEvent& _AEspera,
-                            const plataforma::TPrepararArgumentos& _APreparar, const std::string& _AEntrada) {
+                            const plataforma::TPrepararArgumentos& _APreparar, const std::string& _AEntrada,
+                            const TProgressoSaidaEvent& _AProgresso) {
     plataforma::TPipe pipe;
     if (const int erro = plataforma::CriarPipe(pipe); erro != 0)
         return static_cast<uint32_t>(erro);
@@ -136,7 +162,7 @@ uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AP
 
     std::string pendente;
     bool abortar = false;
-    LerSaida(pipe.Leitura.Valor(), _AEvento, _AEspera, pendente, abortar);
+    LerSaida(pipe.Leitura.Valor(), _AEvento, _AEspera, _AEvento ? _AProgresso : nullptr, pendente, abortar);
     const uint32_t resultado = abortar ? EncerrarAPedido(processo) : CodigoSaida(processo.Aguardar());
     pipe.Leitura.Fechar();
 

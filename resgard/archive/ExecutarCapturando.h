@@ -12,6 +12,9 @@
 
 // Receives one output line (without line-end characters); setting abortar asks for the tool to be stopped.
 using TLinhaSaidaEvent = std::function<void(const std::string& linha, bool& abortar)>;
+// Receives a passing progress text of a tool that rewrites it in place with backspaces (7-Zip's percentage):
+// the text before a run of backspaces, never a blank one.
+using TProgressoSaidaEvent = TLinhaSaidaEvent;
 // Called about every 100 ms while the tool prints nothing, so that the caller can handle its waiting events
 // (7-Zip prints nothing while it packs into a pipe); setting abortar asks for the tool to be stopped.
 using TEsperaEvent = std::function<void(bool& abortar)>;
@@ -34,6 +37,9 @@ inline constexpr uint32_t cCodigoBaseSinal = 128u;
 // An exception from the handler or from _AEspera ends the tool's process group and leaves the call; the text
 // still pending is then not delivered.
 // _APreparar may move arguments into the tool's environment (see plataforma::IniciarLinhaFerramenta).
+// With _AProgresso, the text that a tool erases with backspaces goes there as it comes, and only what ends
+// with a line end reaches _AEvento, without the erased texts; without it, backspaces are ordinary text.
 uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AParametros,
                             const TLinhaSaidaEvent& _AEvento = nullptr, const TEsperaEvent& _AEspera = nullptr,
-                            const plataforma::TPrepararArgumentos& _APreparar = {}, const std::string& _AEntrada = {});
+                            const plataforma::TPrepararArgumentos& _APreparar = {}, const std::string& _AEntrada = {},
+                            const TProgressoSaidaEvent& _AProgresso = nullptr);

@@ -79,13 +79,15 @@ std::string ListaDeExclusoes(const TnfrmBackup& job, const TBackupFile& grupo) {
 }
 
 // The script: change to the root, call 7-Zip. -ssc: names compare with regard to case, so a source matches
-// exactly the folder or file it names. An archive of the same name from an earlier run, which the new one
-// is to replace, is never packed into it. With a password, "-p" makes 7-Zip read it from its standard
-// input, which the program fills through a pipe: no file and no process listing ever holds it.
+// exactly the folder or file it names. -bsp1 -bso1 -bse2: its percentage, its messages and its errors on the
+// output that the run reads, as they come (without -bsp1, 7-Zip writing into a pipe shows no progress). An archive of
+// the same name from an earlier run, which the new one is to replace, is never packed into it. With a password, "-p"
+// makes 7-Zip read it from its standard input, which the program fills through a pipe: no file and no process listing
+// ever holds it.
 std::string TextoScript(const TnfrmBackup& job, const std::string& destino, const TArquivoParcial& arquivo,
                         const TListasFontes& listas, bool comExclusoes) {
     std::string script = "cd / || exit 1\nexec ";
-    script.append(CitarParaShell(job.FFile7Zip)).append(" a -ssc ");
+    script.append(CitarParaShell(job.FFile7Zip)).append(" a -ssc -bsp1 -bso1 -bse2 ");
     if (comExclusoes)
         script.append(" -xr@").append(CitarParaShell(destino + "fe.txt"));
     script.append(" ").append(CitarParaShell(std::string("-x!").append(DesdeARaiz(arquivo.Final()))));
@@ -115,7 +117,8 @@ bool ExecutarScript(TnfrmBackup& job, const std::string& script, TArquivoParcial
             if (job.Em7Zip)
                 abortar = job.Cancel7Zip;
         },
-        {}, job.FPassword.empty() ? std::string() : job.FPassword + "\n");
+        {}, job.FPassword.empty() ? std::string() : job.FPassword + "\n",
+        [&job](const std::string& texto, bool& abortar) { Progresso7Zip(job, texto, abortar); });
     if (codigo == 259)
         throw EAbortSilencioso();
     if (codigo != 0)
@@ -131,6 +134,7 @@ bool ExecutarScript(TnfrmBackup& job, const std::string& script, TArquivoParcial
         AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + arquivo.Final() + " " + plataforma::TextoErro(errno));
         return false;
     }
+    job.DefinirProgressoPosicao(100);
     return true;
 }
 
@@ -160,6 +164,8 @@ bool CompactarArquivo7Zip(TnfrmBackup& job, const TBackupFile& grupo, const std:
     job.FLogCmd.clear();
     job.Em7Zip = true;
     job.Cancel7Zip = false;
+    job.DefinirProgressoMaximo(100);
+    job.DefinirProgressoPosicao(0);
     return ExecutarScript(job, script, arquivo);
 }
 
@@ -218,8 +224,25 @@ void Compactar7Zip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos) {
 }
 
 void Linha7Zip(TnfrmBackup& _AJob, const std::string& _ALinha, bool& _AAbortar) {
-    AcrescentarTexto(_AJob.FLogCmd, _ALinha);
-    _AJob.DefinirStatus(_ALinha);
+    // The password reaches 7-Zip on its standard input; its prompt for it is no news for the user.
+    if (!ComecaSemCaixa(Aparar(_ALinha), "Enter password")) {
+        AcrescentarTexto(_AJob.FLogCmd, _ALinha);
+        _AJob.DefinirStatus(_ALinha);
+    }
+    _AJob.Interface().ProcessarMensagens();
+    if (_AJob.Em7Zip)
+        _AAbortar = _AJob.Cancel7Zip;
+}
+
+void Progresso7Zip(TnfrmBackup& _AJob, const std::string& _ATexto, bool& _AAbortar) {
+    const std::string texto = Aparar(_ATexto);
+    // "42% 12 + dados/a.txt": the percentage comes first; the scan ("3M Scan /dados/") has none.
+    size_t digitos = 0;
+    while (digitos < texto.size() && digitos < 3 && texto[digitos] >= '0' && texto[digitos] <= '9')
+        ++digitos;
+    if (digitos > 0 && digitos < texto.size() && texto[digitos] == '%')
+        _AJob.DefinirProgressoPosicao(std::stoi(texto.substr(0, digitos)));
+    _AJob.DefinirStatusProgresso(texto);
     _AJob.Interface().ProcessarMensagens();
     if (_AJob.Em7Zip)
         _AAbortar = _AJob.Cancel7Zip;

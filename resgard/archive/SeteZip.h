@@ -17,8 +17,12 @@ bool Localizar7Zip(TnfrmBackup& _AJob);
 // An archive that was not made (or was broken: cancelled, 7-Zip killed or failed) is taken out of its
 // group's FileBackup, so that no later stage copies, uploads or mails it; its error entries stay in FErro.
 void Compactar7Zip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos);
-// The handler of 7-Zip's output lines: collected, shown, and the user's cancel turned into the abort.
+// The handler of 7-Zip's output lines: collected, shown, and the user's cancel turned into the abort. Its
+// prompt for the password is neither.
 void Linha7Zip(TnfrmBackup& _AJob, const std::string& _ALinha, bool& _AAbortar);
+// The handler of 7-Zip's progress texts ("42% 12 + dados/a.txt"): the percentage into the progress bar, the
+// text into the status line as passing progress, the user's cancel turned into the abort. Not collected.
+void Progresso7Zip(TnfrmBackup& _AJob, const std::string& _ATexto, bool& _AAbortar);
 // Removes 7-Zip's progress lines, repeated blank lines and one known harmless warning block.
 std::string FiltrarErro7Zip(const std::string& _ATexto);
 

@@ -156,6 +156,11 @@ void TnfrmBackup::DefinirStatus(const std::string& _ATexto) {
     FInterface.DefinirStatus(_ATexto);
 }
 
+void TnfrmBackup::DefinirStatusProgresso(const std::string& _ATexto) {
+    FLabel7 = _ATexto;
+    FInterface.DefinirStatusProgresso(_ATexto);
+}
+
 void TnfrmBackup::DefinirProgressoMaximo(int64_t _AMaximo) {
     FProgresso.Maximo = _AMaximo;
     FInterface.DefinirProgresso(FProgresso.Maximo, FProgresso.Posicao);

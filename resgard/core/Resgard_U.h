@@ -99,6 +99,8 @@ public:
     void DefinirTitulo(const std::string& _ATitulo);
     const std::string& Titulo() const { return FTitulo; }
     void DefinirStatus(const std::string& _ATexto);
+    // A passing progress text in the status line (see TInterfaceUsuario::DefinirStatusProgresso).
+    void DefinirStatusProgresso(const std::string& _ATexto);
     const std::string& Label7() const { return FLabel7; }
     void DefinirProgressoMaximo(int64_t _AMaximo);
     void DefinirProgressoPosicao(int64_t _APosicao);

@@ -52,6 +52,9 @@ public:
     virtual void DefinirTitulo(const std::string& _ATitulo) = 0;
     // The status line (Label7), repainted at once.
     virtual void DefinirStatus(const std::string& _ATexto) = 0;
+    // A passing progress text in the status line (7-Zip's percentage and the file it packs), replaced
+    // several times a second. A window shows it as any status; the console only in its progress line.
+    virtual void DefinirStatusProgresso(const std::string& _ATexto) { DefinirStatus(_ATexto); }
     virtual void DefinirProgresso(int64_t _AMaximo, int64_t _APosicao) = 0;
     virtual void MostrarProgresso(bool _AVisivel) = 0;
     virtual void CursorEspera(bool _AEspera) = 0;

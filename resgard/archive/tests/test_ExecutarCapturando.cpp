@@ -69,6 +69,45 @@ TEST_F(ExecutarCapturandoTeste, CortaAsLinhasComoChegam) {
     }
 }
 
+// A tool that rewrites its percentage in place (7-Zip with -bsp1): with a progress handler, each text before
+// a run of backspaces goes there, the blanks that erase it nowhere, and the lines stay what they would be
+// without the progress. Without the handler, backspaces are ordinary text.
+TEST_F(ExecutarCapturandoTeste, TextosApagadosComRetrocessoVaoAoProgresso) {
+    struct TCaso {
+        std::string Nome, Corpo;
+        std::vector<std::string> Progresso, Linhas;
+    };
+    const std::vector<TCaso> casos = {
+        {"sete zip",
+         R"(printf 'Add new data\n\n  0%%\b\b\b\b    \b\b\b\b 12%% + a.txt\b\b\b\b\b\b\b\b\b\b\b\b\b)"
+         R"(             \b\b\b\b\b\b\b\b\b\b\b\b\b\nFiles read: 1\n')",
+         {"  0%", " 12% + a.txt"},
+         {"Add new data", "", "", "Files read: 1"}},
+        {"texto antes dos retrocessos na mesma linha",
+         R"(printf '  0M Scan \b\b\b\b\b\b\b\b\b1 file\n')",
+         {"  0M Scan "},
+         {"1 file"}},
+        {"progresso cortado entre leituras",
+         "printf ' 5%% + a'; sleep 0.2; printf 'b\\b\\b\\b\\b\\b\\b\\bfim\\n'",
+         {" 5% + ab"},
+         {"fim"}},
+        {"sem retrocesso", R"(printf 'a\nb\n')", {}, {"a", "b"}},
+    };
+    for (const TCaso& caso : casos) {
+        std::vector<std::string> progresso;
+        FLinhas.clear();
+        EXPECT_EQ(ExecutarCapturando(Script(caso.Corpo), "", Coletar(), nullptr, {}, {},
+                                     [&](const std::string& texto, bool&) { progresso.push_back(texto); }),
+                  0u)
+            << caso.Nome;
+        EXPECT_EQ(progresso, caso.Progresso) << caso.Nome;
+        EXPECT_EQ(FLinhas, caso.Linhas) << caso.Nome;
+    }
+    FLinhas.clear();
+    EXPECT_EQ(Executar(R"(printf 'a\bb\n')"), 0u);
+    EXPECT_EQ(FLinhas, std::vector<std::string>{"a\bb"});
+}
+
 TEST_F(ExecutarCapturandoTeste, DevolveOCodigoDeSaida) {
     EXPECT_EQ(Executar("exit 3"), 3u);
     EXPECT_EQ(Executar("exit 255"), 255u);

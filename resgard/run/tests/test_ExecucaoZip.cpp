@@ -72,7 +72,8 @@ TEST_F(ExecucaoZip, CancelarNoMeioNaoDeixaArquivoEOProximoSegue) {
     ui.Respostas = {TResposta::Nao}; // the retry question at the end
     ButtonIniciarResgardClick(job);
     ASSERT_TRUE(cancelado) << "the stage never showed its progress in the middle of the archive";
-    EXPECT_NE(job.FErro.find("CompactarZip: " + cBase + "_Grande.zip Compactação cancelada pelo usuário."), std::string::npos)
+    EXPECT_NE(job.FErro.find("CompactarZip: " + cBase + "_Grande.zip Compactação cancelada pelo usuário."),
+              std::string::npos)
         << job.FErro;
     for (const char* destino : {"d0/", "d1/"}) {
         EXPECT_FALSE(ArquivoExisteTeste(pasta / (destino + cBase + "_Grande.zip"))) << destino;
@@ -82,4 +83,28 @@ TEST_F(ExecucaoZip, CancelarNoMeioNaoDeixaArquivoEOProximoSegue) {
     EXPECT_EQ(Fontes(), antes);
     EXPECT_TRUE(job.FUltimaExecucaoFalhou);
     EXPECT_FALSE(job.CancelZip);
+}
+
+// 7-Zip reports its percentage while it works: it reaches the progress bar and, as passing progress, the
+// status line; the prompt for the password that the run hands it does not.
+TEST_F(Execucao, SeteZipMostraOPercentualEnquantoTrabalha) {
+    ExecutarTeste("head -c 16M /dev/urandom > " + CitarParaShell(pasta / "dados/grande.bin"));
+    job.CheckBoxUsar7Zip.DefinirMarcado(true);
+    job.EditSenhaZip.DefinirTexto("segredo");
+    ButtonIniciarResgardClick(job);
+    ASSERT_TRUE(job.FErro.empty()) << job.FErro;
+    int codigo = -1;
+    ExecutarTeste("7zz t -psegredo " + CitarParaShell(pasta / ("d0/" + cBase + ".7z")) + " >/dev/null", &codigo);
+    EXPECT_EQ(codigo, 0);
+    const auto percentual = std::find_if(ui.Status.begin(), ui.Status.end(), [](const std::string& s) {
+        return s.size() > 1 && s.find('%') != std::string::npos && std::isdigit(static_cast<unsigned char>(s[0]));
+    });
+    EXPECT_NE(percentual, ui.Status.end()) << ::testing::PrintToString(ui.Status);
+    for (const std::string& s : ui.Status)
+        EXPECT_EQ(s.find("password"), std::string::npos) << s;
+    const std::vector<int64_t>& p = ui.Posicoes;
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](int64_t x) { return x > 0 && x < 100; }))
+        << ::testing::PrintToString(p);
+    EXPECT_TRUE(std::is_sorted(p.begin(), p.end())) << ::testing::PrintToString(p);
+    EXPECT_EQ(p.back(), 100);
 }
