@@ -4,6 +4,7 @@
 #include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
+#include "platform/Terminal.h"
 #include "resgard/console/TInterfaceConsole.h"
 #include "resgard/console/TabelaComandos.h"
 #include "resgard/core/Resgard_U.h"
@@ -17,8 +18,8 @@ namespace {
 class TProgramaConsole {
 public:
     TProgramaConsole(int entrada, std::ostream& saida, std::ostream& erro, const TOpcoesConsole& opcoes)
-        : FLeitor(entrada), FInterface(FLeitor, saida, erro, opcoes.SegundosContagem), FJob(FInterface), FSaida(saida),
-          FErro(erro), FOpcoes(opcoes) {
+        : FLeitor(entrada), FInterface(FLeitor, saida, erro, opcoes.SegundosContagem, opcoes.SaidaTerminal),
+          FJob(FInterface), FSaida(saida), FErro(erro), FOpcoes(opcoes) {
         FExibidorAnterior = DefinirExibidorMensagem([this](const std::string& t) { FInterface.MostrarMensagem(t); });
         FJob.FLocalidade = opcoes.Localidade;
         FJob.FEnergia = opcoes.Energia;
@@ -98,5 +99,6 @@ TOpcoesConsole OpcoesDoPrograma() {
     opcoes.Executar = ButtonIniciarResgardClick;
     opcoes.Cancelar = ButtonCancelarResgardClick;
     opcoes.Localidade = plataforma::LocalidadeDoUsuario();
+    opcoes.SaidaTerminal = plataforma::EhTerminal(1); // standard output
     return opcoes;
 }

@@ -18,6 +18,7 @@ struct TOpcoesConsole {
     std::string CaminhoPrograma; // the program that opens job files from the desktop; empty: none
     std::string PastaPrograma;   // with its trailing separator: the default job file "resgard.rsg" lives there
     int SegundosContagem = 30;   // the hibernation countdown
+    bool SaidaTerminal = false;  // standard output is a terminal: the progress shows as a line in place
     TExecutarTrabalho Executar;  // the start button
     std::function<void(TnfrmBackup&)> Cancelar; // the cancel button (Ctrl-C during a run)
     plataforma::TLocalidade Localidade = plataforma::LocalidadeC();

@@ -28,6 +28,19 @@ std::string Normalizar(const std::string& resposta) {
     return Minusculas(Aparar(resposta));
 }
 
+// A progress line must fit one row, or the return to its start would leave the rest behind.
+constexpr size_t cLarguraLinhaProgresso = 79;
+constexpr auto cIntervaloProgresso = std::chrono::milliseconds(250);
+
+// The first _ACaracteres characters of a UTF-8 text.
+std::string Encurtar(const std::string& _ATexto, size_t _ACaracteres) {
+    size_t caracteres = 0;
+    for (size_t i = 0; i < _ATexto.size(); ++i)
+        if ((static_cast<unsigned char>(_ATexto[i]) & 0xC0) != 0x80 && caracteres++ == _ACaracteres)
+            return _ATexto.substr(0, i);
+    return _ATexto;
+}
+
 } // namespace
 
 void InstalarTratamentoInterrupcao() {
@@ -49,29 +62,35 @@ bool InterrupcaoPedida() {
 }
 
 TInterfaceConsole::TInterfaceConsole(TLeitorLinhas& _ALeitor, std::ostream& _ASaida, std::ostream& _AErro,
-                                     int _ASegundosContagem)
-    : FLeitor(_ALeitor), FSaida(_ASaida), FErro(_AErro), FSegundosContagem(_ASegundosContagem) {}
+                                     int _ASegundosContagem, bool _ATerminal)
+    : FLeitor(_ALeitor), FSaida(_ASaida), FErro(_AErro), FSegundosContagem(_ASegundosContagem), FTerminal(_ATerminal) {}
 
 void TInterfaceConsole::Escrever(std::ostream& _AFluxo, const std::string& _ATexto) {
+    ApagarLinhaProgresso();
     _AFluxo << SubstituirTudo(SubstituirTudo(_ATexto, "\r\n", "\n"), "\r", "\n") << std::endl;
+}
+
+std::ostream& TInterfaceConsole::Saida() {
+    ApagarLinhaProgresso();
+    return FSaida;
 }
 
 void TInterfaceConsole::MostrarMensagem(const std::string& _ATexto) {
     Escrever(FSaida, _ATexto);
-    FSaida << "[OK: Enter]" << std::endl;
+    Saida() << "[OK: Enter]" << std::endl;
     FLeitor.LerLinha();
 }
 
 void TInterfaceConsole::MostrarErro(const std::string& _ATexto) {
     Escrever(FErro, _ATexto);
-    FSaida << "[OK: Enter]" << std::endl;
+    Saida() << "[OK: Enter]" << std::endl;
     FLeitor.LerLinha();
 }
 
 TResposta TInterfaceConsole::Responder(const std::string& _ATexto, bool _AComCancelar) {
     for (;;) {
         Escrever(FSaida, _ATexto);
-        FSaida << (_AComCancelar ? "(s/n/c) " : "(s/n) ") << std::flush;
+        Saida() << (_AComCancelar ? "(s/n/c) " : "(s/n) ") << std::flush;
         const auto linha = FLeitor.LerLinha();
         if (!linha)
             return _AComCancelar ? TResposta::Cancelar : TResposta::Nao;
@@ -95,7 +114,7 @@ TResposta TInterfaceConsole::Perguntar(const std::string& _ATexto, const std::st
 
 std::optional<std::string> TInterfaceConsole::EscolherArquivoGravar(const std::string& _AProposto,
                                                                     const std::string& _AExtensaoPadrao) {
-    FSaida << "Gravar como [" << _AProposto << "]: " << std::flush;
+    Saida() << "Gravar como [" << _AProposto << "]: " << std::flush;
     const auto linha = FLeitor.LerLinha();
     if (!linha)
         return std::nullopt;
@@ -109,7 +128,7 @@ std::optional<std::string> TInterfaceConsole::EscolherArquivoGravar(const std::s
 }
 
 std::optional<std::string> TInterfaceConsole::EscolherPasta(const std::string& _ATitulo) {
-    FSaida << _ATitulo << " " << std::flush;
+    Saida() << _ATitulo << " " << std::flush;
     const auto linha = FLeitor.LerLinha();
     if (!linha || Aparar(*linha).empty())
         return std::nullopt;
@@ -117,9 +136,9 @@ std::optional<std::string> TInterfaceConsole::EscolherPasta(const std::string& _
 }
 
 bool TInterfaceConsole::ContagemHibernar() {
-    FSaida << "Hibernar em? (s/n)" << std::endl;
+    Saida() << "Hibernar em? (s/n)" << std::endl;
     for (int restante = FSegundosContagem; restante > 0; --restante) {
-        FSaida << restante << std::endl;
+        Saida() << restante << std::endl;
         if (FLeitor.Fim()) {
             std::this_thread::sleep_for(std::chrono::seconds(1)); // nobody answers: the countdown goes on
             continue;
@@ -137,14 +156,14 @@ bool TInterfaceConsole::ContagemHibernar() {
         if (gasto < std::chrono::seconds(1))
             std::this_thread::sleep_for(std::chrono::seconds(1) - gasto);
     }
-    FSaida << 0 << std::endl;
+    Saida() << 0 << std::endl;
     return true;
 }
 
 void TInterfaceConsole::MostrarErrosExecucao(const std::string& _ATexto) {
     RelatarFalha(_ATexto);
     FFalhasNaCaixa = _ATexto;
-    FSaida << "[OK: Enter]" << std::endl;
+    Saida() << "[OK: Enter]" << std::endl;
     FLeitor.LerLinha();
 }
 
@@ -169,22 +188,55 @@ void TInterfaceConsole::DefinirStatus(const std::string& _ATexto) {
         return;
     FUltimoStatus = _ATexto;
     Escrever(FSaida, _ATexto);
+    // The progress stays below the lines that scroll past it.
+    if (FTerminal && FProgressoVisivel && !FLinhaProgresso.empty())
+        DesenharLinhaProgresso();
+}
+
+void TInterfaceConsole::DefinirStatusProgresso(const std::string& _ATexto) {
+    if (FTerminal && FProgressoVisivel)
+        MostrarLinhaProgresso(_ATexto);
 }
 
 void TInterfaceConsole::DefinirProgresso(int64_t _AMaximo, int64_t _APosicao) {
-    if (!FProgressoVisivel || _AMaximo <= 0)
+    if (!FTerminal || !FProgressoVisivel || _AMaximo <= 0)
         return;
     const int percentual = static_cast<int>(std::clamp<int64_t>(_APosicao * 100 / _AMaximo, 0, 100));
-    const auto agora = std::chrono::steady_clock::now();
-    if (percentual == FUltimoPercentual || agora - FUltimoProgresso < std::chrono::seconds(1))
+    if (percentual == FUltimoPercentual)
         return;
     FUltimoPercentual = percentual;
-    FUltimoProgresso = agora;
-    FSaida << "Progresso: " << percentual << "%" << std::endl;
+    MostrarLinhaProgresso("Progresso: " + std::to_string(percentual) + "%");
 }
 
 void TInterfaceConsole::MostrarProgresso(bool _AVisivel) {
     FProgressoVisivel = _AVisivel;
+    if (_AVisivel)
+        return;
+    ApagarLinhaProgresso();
+    FLinhaProgresso.clear();
+    FUltimoPercentual = -1;
+}
+
+// Kept always; drawn at most a few times a second (the next status line draws what was left out).
+void TInterfaceConsole::MostrarLinhaProgresso(const std::string& _ATexto) {
+    FLinhaProgresso = Encurtar(_ATexto, cLarguraLinhaProgresso);
+    const auto agora = std::chrono::steady_clock::now();
+    if (agora - FUltimoProgresso < cIntervaloProgresso)
+        return;
+    FUltimoProgresso = agora;
+    DesenharLinhaProgresso();
+}
+
+void TInterfaceConsole::DesenharLinhaProgresso() {
+    FSaida << '\r' << FLinhaProgresso << "\033[K" << std::flush;
+    FLinhaNaTela = true;
+}
+
+void TInterfaceConsole::ApagarLinhaProgresso() {
+    if (!FLinhaNaTela)
+        return;
+    FSaida << "\r\033[K" << std::flush;
+    FLinhaNaTela = false;
 }
 
 void TInterfaceConsole::ProcessarMensagens() {
@@ -193,5 +245,5 @@ void TInterfaceConsole::ProcessarMensagens() {
 }
 
 void TInterfaceConsole::EditarTarefa(plataforma::TTarefa& _ATarefa) {
-    EditarTarefaConsole(FLeitor, FSaida, _ATarefa);
+    EditarTarefaConsole(FLeitor, Saida(), _ATarefa);
 }

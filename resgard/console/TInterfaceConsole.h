@@ -2,7 +2,9 @@
 
 // The job's boxes and progress on a terminal: prompts, questions, message boxes, the status line and the
 // progress go to standard output; error boxes and every failure a run collects go to standard error, once,
-// so that cron mail and the journal see them.
+// so that cron mail and the journal see them. The progress bar (and 7-Zip's passing progress texts) shows
+// only when standard output is a terminal, as one line at the bottom that is rewritten in place a few times
+// a second; a file or a pipe gets the status lines alone.
 
 #include "resgard/console/TLeitorLinhas.h"
 #include "resgard/core/TInterfaceUsuario.h"
@@ -13,8 +15,8 @@
 
 class TInterfaceConsole : public TInterfaceUsuario {
 public:
-    TInterfaceConsole(TLeitorLinhas& _ALeitor, std::ostream& _ASaida, std::ostream& _AErro,
-                      int _ASegundosContagem = 30);
+    TInterfaceConsole(TLeitorLinhas& _ALeitor, std::ostream& _ASaida, std::ostream& _AErro, int _ASegundosContagem = 30,
+                      bool _ATerminal = false);
 
     // Called when Ctrl-C was pressed during a run: the cancel button.
     std::function<void()> AoCancelar;
@@ -33,6 +35,7 @@ public:
     void RelatarFalha(const std::string& _ATexto) override;
     void DefinirTitulo(const std::string& _ATitulo) override;
     void DefinirStatus(const std::string& _ATexto) override;
+    void DefinirStatusProgresso(const std::string& _ATexto) override;
     void DefinirProgresso(int64_t _AMaximo, int64_t _APosicao) override;
     void MostrarProgresso(bool _AVisivel) override;
     void CursorEspera(bool) override {}
@@ -43,6 +46,11 @@ public:
 private:
     TResposta Responder(const std::string& _ATexto, bool _AComCancelar);
     void Escrever(std::ostream& _AFluxo, const std::string& _ATexto);
+    // Standard output for anything else than the progress line, which is taken off the screen first.
+    std::ostream& Saida();
+    void MostrarLinhaProgresso(const std::string& _ATexto);
+    void DesenharLinhaProgresso();
+    void ApagarLinhaProgresso();
 
     TLeitorLinhas& FLeitor;
     std::ostream& FSaida;
@@ -50,8 +58,11 @@ private:
     int FSegundosContagem;
     std::string FUltimoStatus;
     std::string FFalhasNaCaixa; // what the run's error box printed, which its retry question does not repeat
+    bool FTerminal;
     int FUltimoPercentual = -1;
     bool FProgressoVisivel = true;
+    std::string FLinhaProgresso; // what the progress line shows
+    bool FLinhaNaTela = false;   // it is on the screen, the cursor at its end
     std::chrono::steady_clock::time_point FUltimoProgresso{};
 };
 

@@ -8,7 +8,7 @@
 namespace {
 // A console whose standard input is a pipe holding the given text, closed after it.
 struct TConsoleTeste {
-    explicit TConsoleTeste(const std::string& entrada, int segundos = 30) {
+    explicit TConsoleTeste(const std::string& entrada, int segundos = 30, bool terminal = false) {
         int p[2];
         if (::pipe(p) != 0)
             throw std::runtime_error("pipe");
@@ -16,7 +16,7 @@ struct TConsoleTeste {
         ::close(p[1]);
         Descritor = p[0];
         Leitor = std::make_unique<TLeitorLinhas>(Descritor);
-        Interface = std::make_unique<TInterfaceConsole>(*Leitor, Saida, Erro, segundos);
+        Interface = std::make_unique<TInterfaceConsole>(*Leitor, Saida, Erro, segundos, terminal);
     }
     ~TConsoleTeste() { ::close(Descritor); }
     int Descritor;
@@ -58,15 +58,39 @@ TEST(InterfaceConsole, ContagemRespondeSozinhaOuPelaResposta) {
     EXPECT_EQ(ninguem.Saida.str(), "Hibernar em? (s/n)\n2\n1\n0\n");
 }
 
-TEST(InterfaceConsole, StatusUmaVezEProgressoEmPercentual) {
+// Into a file or a pipe only the status lines go: a progress line would pile up there.
+TEST(InterfaceConsole, StatusUmaVezSemProgressoForaDoTerminal) {
     TConsoleTeste console("");
     console.Interface->DefinirStatus("A");
     console.Interface->DefinirStatus("A");
     console.Interface->DefinirStatus("B");
     console.Interface->DefinirProgresso(200, 50);
-    console.Interface->DefinirProgresso(200, 60); // within the same second: not printed
-    EXPECT_EQ(console.Saida.str(), "A\nB\nProgresso: 25%\n");
+    console.Interface->DefinirStatusProgresso(" 12% + a.txt");
+    EXPECT_EQ(console.Saida.str(), "A\nB\n");
     console.Interface->MostrarErro("falhou");
+    EXPECT_EQ(console.Erro.str(), "falhou\n");
+}
+
+// On a terminal the progress is one line rewritten in place below the status lines, drawn at most a few times
+// a second, cut to one row, and taken off the screen before anything else is printed.
+TEST(InterfaceConsole, NoTerminalOProgressoEhUmaLinhaReescrita) {
+    TConsoleTeste console("", 30, true);
+    std::string longo = " 12% + ";
+    for (int i = 0; i < 100; ++i)
+        longo += "ç";
+    std::string cortado = " 12% + ";
+    for (int i = 0; i < 72; ++i)
+        cortado += "ç";
+    console.Interface->DefinirStatus("A");
+    console.Interface->DefinirProgresso(200, 50);
+    console.Interface->DefinirProgresso(200, 60); // too soon after the last: kept, not drawn
+    console.Interface->DefinirStatusProgresso(longo);
+    console.Interface->DefinirStatus("B");
+    console.Interface->MostrarErro("falhou");
+    console.Interface->MostrarProgresso(false);
+    const std::string apagar = "\r\033[K";
+    EXPECT_EQ(console.Saida.str(),
+              "A\n\rProgresso: 25%\033[K" + apagar + "B\n\r" + cortado + "\033[K" + apagar + "[OK: Enter]\n");
     EXPECT_EQ(console.Erro.str(), "falhou\n");
 }
 
