@@ -187,15 +187,19 @@ void TInterfaceConsole::DefinirStatus(const std::string& _ATexto) {
     if (_ATexto == FUltimoStatus)
         return;
     FUltimoStatus = _ATexto;
+    // A new status line begins another step; a progress text of the step before is over.
+    FTextoProgresso.clear();
     Escrever(FSaida, _ATexto);
     // The progress stays below the lines that scroll past it.
-    if (FTerminal && FProgressoVisivel && !FLinhaProgresso.empty())
+    if (FTerminal && FProgressoVisivel && FUltimoPercentual >= 0)
         DesenharLinhaProgresso();
 }
 
 void TInterfaceConsole::DefinirStatusProgresso(const std::string& _ATexto) {
-    if (FTerminal && FProgressoVisivel)
-        MostrarLinhaProgresso(_ATexto);
+    if (!FTerminal || !FProgressoVisivel)
+        return;
+    FTextoProgresso = _ATexto;
+    MostrarLinhaProgresso();
 }
 
 void TInterfaceConsole::DefinirProgresso(int64_t _AMaximo, int64_t _APosicao) {
@@ -205,7 +209,7 @@ void TInterfaceConsole::DefinirProgresso(int64_t _AMaximo, int64_t _APosicao) {
     if (percentual == FUltimoPercentual)
         return;
     FUltimoPercentual = percentual;
-    MostrarLinhaProgresso("Progresso: " + std::to_string(percentual) + "%");
+    MostrarLinhaProgresso();
 }
 
 void TInterfaceConsole::MostrarProgresso(bool _AVisivel) {
@@ -213,13 +217,12 @@ void TInterfaceConsole::MostrarProgresso(bool _AVisivel) {
     if (_AVisivel)
         return;
     ApagarLinhaProgresso();
-    FLinhaProgresso.clear();
+    FTextoProgresso.clear();
     FUltimoPercentual = -1;
 }
 
-// Kept always; drawn at most a few times a second (the next status line draws what was left out).
-void TInterfaceConsole::MostrarLinhaProgresso(const std::string& _ATexto) {
-    FLinhaProgresso = Encurtar(_ATexto, cLarguraLinhaProgresso);
+// Drawn at most a few times a second; the next status line draws what was left out.
+void TInterfaceConsole::MostrarLinhaProgresso() {
     const auto agora = std::chrono::steady_clock::now();
     if (agora - FUltimoProgresso < cIntervaloProgresso)
         return;
@@ -227,8 +230,12 @@ void TInterfaceConsole::MostrarLinhaProgresso(const std::string& _ATexto) {
     DesenharLinhaProgresso();
 }
 
+// The progress text of the tool when it gives one (7-Zip's holds its percentage), else the percentage.
 void TInterfaceConsole::DesenharLinhaProgresso() {
-    FSaida << '\r' << FLinhaProgresso << "\033[K" << std::flush;
+    const std::string linha = FTextoProgresso.empty()
+                                  ? "Progresso: " + std::to_string(std::max(FUltimoPercentual, 0)) + "%"
+                                  : FTextoProgresso;
+    FSaida << '\r' << Encurtar(linha, cLarguraLinhaProgresso) << "\033[K" << std::flush;
     FLinhaNaTela = true;
 }
 

@@ -48,7 +48,7 @@ private:
     void Escrever(std::ostream& _AFluxo, const std::string& _ATexto);
     // Standard output for anything else than the progress line, which is taken off the screen first.
     std::ostream& Saida();
-    void MostrarLinhaProgresso(const std::string& _ATexto);
+    void MostrarLinhaProgresso();
     void DesenharLinhaProgresso();
     void ApagarLinhaProgresso();
 
@@ -61,7 +61,7 @@ private:
     bool FTerminal;
     int FUltimoPercentual = -1;
     bool FProgressoVisivel = true;
-    std::string FLinhaProgresso; // what the progress line shows
+    std::string FTextoProgresso; // the passing progress text of the step in work, if it gave one
     bool FLinhaNaTela = false;   // it is on the screen, the cursor at its end
     std::chrono::steady_clock::time_point FUltimoProgresso{};
 };

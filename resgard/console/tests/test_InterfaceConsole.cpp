@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -71,8 +73,8 @@ TEST(InterfaceConsole, StatusUmaVezSemProgressoForaDoTerminal) {
     EXPECT_EQ(console.Erro.str(), "falhou\n");
 }
 
-// On a terminal the progress is one line rewritten in place below the status lines, drawn at most a few times
-// a second, cut to one row, and taken off the screen before anything else is printed.
+// On a terminal the progress is one line rewritten in place below the status lines, cut to one row, and taken
+// off the screen before anything else is printed.
 TEST(InterfaceConsole, NoTerminalOProgressoEhUmaLinhaReescrita) {
     TConsoleTeste console("", 30, true);
     std::string longo = " 12% + ";
@@ -83,14 +85,14 @@ TEST(InterfaceConsole, NoTerminalOProgressoEhUmaLinhaReescrita) {
         cortado += "ç";
     console.Interface->DefinirStatus("A");
     console.Interface->DefinirProgresso(200, 50);
-    console.Interface->DefinirProgresso(200, 60); // too soon after the last: kept, not drawn
-    console.Interface->DefinirStatusProgresso(longo);
-    console.Interface->DefinirStatus("B");
+    console.Interface->DefinirStatus("B"); // draws the line again below it
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    console.Interface->DefinirStatusProgresso(longo); // a tool's own progress text takes the line
     console.Interface->MostrarErro("falhou");
     console.Interface->MostrarProgresso(false);
     const std::string apagar = "\r\033[K";
-    EXPECT_EQ(console.Saida.str(),
-              "A\n\rProgresso: 25%\033[K" + apagar + "B\n\r" + cortado + "\033[K" + apagar + "[OK: Enter]\n");
+    EXPECT_EQ(console.Saida.str(), "A\n\rProgresso: 25%\033[K" + apagar + "B\n\rProgresso: 25%\033[K\r" + cortado +
+                                       "\033[K" + apagar + "[OK: Enter]\n");
     EXPECT_EQ(console.Erro.str(), "falhou\n");
 }
 
