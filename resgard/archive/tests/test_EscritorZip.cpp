@@ -1,12 +1,11 @@
 #include "resgard/archive/tests/EscritorZipTeste.h"
 
 #include "common/EErro.h"
+#include "testsupport/ScriptsTeste.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 
 namespace {
 
@@ -143,24 +142,15 @@ TEST_F(EscritorZipTeste, FalhaAoGravarNoMeioDaEntradaCortaOArquivoDeVolta) {
         TEscritorZip escritor({}, {.Threads = threads, .TamanhoBloco = cBloco});
         escritor.Abrir(FZip);
         escritor.Adicionar(FOrigem + "pequeno.txt", NomeEntrada(FOrigem + "pequeno.txt"));
-        {
-            rlimit antes{};
-            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
-            const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limite = antes;
-            limite.rlim_cur = 512 * 1024;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
-            try {
-                escritor.Adicionar(FOrigem + "grande.bin", NomeEntrada(FOrigem + "grande.bin"));
-                escritor.Fechar();
-                ADD_FAILURE() << "a gravação além do limite não falhou";
-            } catch (const EErroFonteZip& e) {
-                ADD_FAILURE() << "uma falha do arquivo ZIP dada como falha da fonte: " << e.what();
-            } catch (const EErro& e) {
-                EXPECT_EQ(std::string(e.what()), "Erro ao gravar o arquivo ZIP \"" + FZip + "\": File too large");
-            }
-            ::setrlimit(RLIMIT_FSIZE, &antes);
-            std::signal(SIGXFSZ, sinal);
+        try {
+            TLimiteTamanhoArquivoTeste discoCheio(512 * 1024);
+            escritor.Adicionar(FOrigem + "grande.bin", NomeEntrada(FOrigem + "grande.bin"));
+            escritor.Fechar();
+            ADD_FAILURE() << "a gravação além do limite não falhou";
+        } catch (const EErroFonteZip& e) {
+            ADD_FAILURE() << "uma falha do arquivo ZIP dada como falha da fonte: " << e.what();
+        } catch (const EErro& e) {
+            EXPECT_EQ(std::string(e.what()), "Erro ao gravar o arquivo ZIP \"" + FZip + "\": File too large");
         }
         ASSERT_TRUE(escritor.Aberto());
         escritor.Fechar();
