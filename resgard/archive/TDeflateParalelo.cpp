@@ -56,8 +56,10 @@ TDeflateParalelo::TDeflateParalelo(unsigned _AThreads, size_t _ATamanhoBloco)
         bloco->FEntrada.resize(TBlocoDeflate::cJanela + FTamanhoBloco);
     }
     FJanela.reserve(TBlocoDeflate::cJanela);
-    // One per thread, and one for the caller's thread (the last), which compresses too while it waits.
-    for (unsigned i = 0; i <= FThreads; ++i)
+    // One per thread, and one for the caller's thread (the last), which compresses too while it waits; with
+    // one thread the caller's is the only one.
+    const unsigned compressores = FThreads == 1 ? 1 : FThreads + 1;
+    for (unsigned i = 0; i < compressores; ++i)
         FCompressores.push_back(std::make_unique<TCompressorDeflate>());
     if (FThreads == 1)
         return;

@@ -38,4 +38,30 @@ TEST_F(EscritorZipTeste, ArquivoDeMaisDe4GiBGanhaTamanhosZip64ComUmOuDoisThreads
     }
 }
 
+// A file that starts just small enough for classic sizes and grows past 4 GiB while it is read: the entry is
+// written again with ZIP64 sizes and holds everything that was read.
+TEST_F(EscritorZipTeste, ArquivoQueCresceAlemDe4GiBGanhaTamanhosZip64) {
+    const std::string grande = FOrigem + "cresce.img";
+    constexpr uint64_t cAntes = 4290000000u, cDepois = 4400000000u;
+    std::filesystem::create_directories(FOrigem);
+    ASSERT_EQ(Codigo("truncate -s " + std::to_string(cAntes) + " '" + grande + "'"), 0);
+    bool cresceu = false;
+    TOpcoesZip opcoes;
+    opcoes.Lidos = [&](uint64_t) {
+        if (!cresceu)
+            cresceu = Codigo("truncate -s " + std::to_string(cDepois) + " '" + grande + "'") == 0;
+    };
+    {
+        TEscritorZip escritor({}, opcoes);
+        escritor.Abrir(FZip);
+        escritor.Adicionar(grande, NomeEntrada(grande));
+    }
+    ASSERT_TRUE(cresceu);
+    EXPECT_EQ(Codigo("unzip -tq '" + FZip + "'"), 0);
+    const std::string lista = ExecutarTeste("unzip -Zl '" + FZip + "'");
+    EXPECT_NE(lista.find(" " + std::to_string(cDepois) + " "), std::string::npos) << lista;
+    const std::string leitura = LerComPython(FZip);
+    EXPECT_NE(leitura.find(NomeEntrada(grande) + "|0x800|3|0o100644|True\n"), std::string::npos) << leitura;
+}
+
 } // namespace

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-
 namespace {
 
 TEST_F(EscritorZipTeste, GuardaAArvoreByteAByteComNomesUtf8HorarioEModo) {
