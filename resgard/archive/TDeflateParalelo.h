@@ -81,7 +81,8 @@ public:
     // before it. _AUltimo: it ends its stream. A block that does not end its stream holds a whole block.
     void Enviar(size_t _ATamanho, bool _AContinua, bool _AUltimo);
 
-    // The oldest block sent, once it is compressed; nullptr when no block is in flight.
+    // The oldest block sent, once it is compressed; nullptr when no block is in flight. While it waits, the
+    // caller's thread compresses blocks that no thread has taken yet.
     const TBlocoDeflate* Proximo();
     // Gives back the block that Proximo returned.
     void Devolver();
