@@ -12,6 +12,9 @@ namespace {
 
 // Blocks in flight per thread: one being compressed, one waiting, so no thread waits for the reader.
 constexpr size_t cBlocosPorThread = 2;
+// The largest block that the waiting caller compresses itself: small ones take it so little time that its
+// reading and writing do not fall behind; a large one would leave the threads waiting for the next blocks.
+constexpr size_t cAjudaMaxima = 64 * 1024;
 // A sync flush adds an empty stored block (5 bytes) to what deflateBound allows for.
 constexpr size_t cFolgaSaida = 16;
 
@@ -142,7 +145,7 @@ const TBlocoDeflate* TDeflateParalelo::Proximo() {
     while (!bloco.FPronto) {
         // Rather than sleep until a thread is done, the caller compresses a block that no thread took yet:
         // with many small files, waking up for each one would cost more than compressing it.
-        if (FFila.empty()) {
+        if (FFila.empty() || FFila.front()->FTamanho > cAjudaMaxima) {
             FHaPronto.wait(trava);
             continue;
         }
