@@ -143,8 +143,8 @@ const TBlocoDeflate* TDeflateParalelo::Proximo() {
     TBlocoDeflate& bloco = *FBlocos[FPrimeiro];
     std::unique_lock<std::mutex> trava(FTrava);
     while (!bloco.FPronto) {
-        // Rather than sleep until a thread is done, the caller compresses a block that no thread took yet:
-        // with many small files, waking up for each one would cost more than compressing it.
+        // Rather than sleep until a thread is done, the caller compresses a small block that no thread took
+        // yet: with many small files, waking up for each one would cost more than compressing it.
         if (FFila.empty() || FFila.front()->FTamanho > cAjudaMaxima) {
             FHaPronto.wait(trava);
             continue;

@@ -82,7 +82,7 @@ public:
     void Enviar(size_t _ATamanho, bool _AContinua, bool _AUltimo);
 
     // The oldest block sent, once it is compressed; nullptr when no block is in flight. While it waits, the
-    // caller's thread compresses blocks that no thread has taken yet.
+    // caller's thread compresses small blocks that no thread has taken yet.
     const TBlocoDeflate* Proximo();
     // Gives back the block that Proximo returned.
     void Devolver();
