@@ -1,6 +1,6 @@
 #include "resgard/archive/RegistrosZip.h"
 
-#include "platform/CodigoPagina.h"
+#include "platform/Utf8.h"
 
 #include <sys/stat.h>
 
@@ -70,7 +70,7 @@ void AcrescentarHorario(std::string& s, std::time_t momento) {
 // Only a valid UTF-8 name is flagged as one: readers refuse (or garble) a flagged name that is not. Other
 // names (a Latin-1 name from an old copy) are stored byte for byte, unflagged, and extract to the same bytes.
 uint16_t Flags(const std::string& nome) {
-    return plataforma::Utf32ParaUtf8(plataforma::Utf8ParaUtf32(nome)) == nome ? cFlagUtf8 : 0;
+    return plataforma::Utf8Valido(nome) ? cFlagUtf8 : 0;
 }
 
 // The fields common to both headers, from "version needed" to the uncompressed size.

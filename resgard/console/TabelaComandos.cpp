@@ -39,7 +39,7 @@ std::string Quebrar(const std::vector<std::string>& _APedacos, size_t _ARecuo, s
     for (const std::string& pedaco : _APedacos) {
         const size_t largura = ContarCaracteres(pedaco);
         if (!inicioLinha && coluna + 1 + largura > cColunas) {
-            resultado += "\n" + std::string(_ARecuo, ' ');
+            resultado.append(1, '\n').append(_ARecuo, ' ');
             coluna = _ARecuo;
             inicioLinha = true;
         }

@@ -41,7 +41,7 @@ TEST_F(ExecutarLinhaComandoTeste, ProgramaSemPastaRodaNaPastaAtualComEntradaVazi
 
 TEST_F(ExecutarLinhaComandoTeste, LinhasRodamEmOrdemEAsQueNaoIniciamSaoRelatadas) {
     const std::string saida = FPasta / "saida.txt";
-    const std::string semPasta = "\"" + FPasta / "nao/existe/prog\" x";
+    const std::string semPasta = std::string(1, '"').append(FPasta / "nao/existe/prog").append("\" x");
     const std::vector<std::string> falhas =
         ExecutarLinhasComando({"", "sleep 0.3; printf a >> " + saida, "", "printf b >> " + saida, semPasta,
                                "programa-que-nao-existe-xyz 2>/dev/null", "printf c >> " + saida});

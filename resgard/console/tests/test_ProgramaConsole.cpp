@@ -248,10 +248,9 @@ TEST(ProgramaConsole, SinalDeTerminoEncerraO7ZipELimpaOsParciais) {
         EXPECT_FALSE(ArquivoExisteTeste(pasta / "d0/copia.7z"));
         // The run's record says how it ended.
         const std::string registro = LerArquivoTeste(job + ".log");
-        EXPECT_TRUE(registro.ends_with("[" + std::to_string(programa) + "] Fim: encerrado pelo sinal " +
-                                       std::to_string(sinal) + (sinal == SIGTERM ? " (SIGTERM)" : " (SIGHUP)") +
-                                       "\n\n"))
-            << registro;
+        const std::string fim = std::string(1, '[').append(std::to_string(programa)) + "] Fim: encerrado pelo sinal " +
+                                std::to_string(sinal) + (sinal == SIGTERM ? " (SIGTERM)" : " (SIGHUP)") + "\n\n";
+        EXPECT_TRUE(registro.ends_with(fim)) << registro;
     }
 }
 
