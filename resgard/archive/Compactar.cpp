@@ -135,7 +135,15 @@ void CompactarZip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos) {
     const std::string exclusoes = SubstituirTudo(_AJob.MemoExclusao.Texto(), "\r\n", ";");
     TAcompanhamentoZip acompanhamento(_AJob);
     TOpcoesZip opcoes;
-    opcoes.Threads = Threads();
+    try {
+        opcoes.Threads = Threads();
+    } catch (const EErro& e) {
+        // A wrong setting makes no archive, but the rest of the run (notices, summary) still happens.
+        AcrescentarTexto(_AJob.FErro, std::string("CompactarZip: ") + e.what());
+        for (const auto& grupo : _AGrupos)
+            grupo->FileBackup.clear();
+        return;
+    }
     opcoes.Lidos = [&](uint64_t _ABytes) { acompanhamento.Lidos(_ABytes); };
     TEscritorZip escritor([&](const std::string& caminho) { _AJob.DefinirStatus("Arquivo: " + caminho); }, opcoes);
     for (const auto& grupo : _AGrupos) {

@@ -1,5 +1,6 @@
 #include "resgard/run/Execucao.h"
 #include "resgard/run/tests/ExecucaoTeste.h"
+#include "testsupport/ConfiguracaoLocalTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -107,4 +108,18 @@ TEST_F(Execucao, SeteZipMostraOPercentualEnquantoTrabalha) {
         << ::testing::PrintToString(p);
     EXPECT_TRUE(std::is_sorted(p.begin(), p.end())) << ::testing::PrintToString(p);
     EXPECT_EQ(p.back(), 100);
+}
+
+// A wrong "NucleosCompactacao" setting makes no archive, and says so once; the run itself goes to its end.
+TEST_F(Execucao, NucleosInvalidosNaoFazemArquivoMasARodadaTermina) {
+    TConfiguracaoLocalTeste configuracao("NucleosCompactacao", "dois");
+    job.CheckBoxUsar7Zip.DefinirMarcado(false);
+    ui.Respostas = {TResposta::Nao}; // the retry question at the end
+    ButtonIniciarResgardClick(job);
+    EXPECT_EQ(job.FErro,
+              "CompactarZip: Configuração \"NucleosCompactacao\" inválida: use um número inteiro a partir de 1.");
+    EXPECT_EQ(ExecutarTeste("find " + CitarParaShell(pasta.Caminho()) + " -name '*.zip*'"), "");
+    EXPECT_TRUE(job.FUltimaExecucaoFalhou);
+    EXPECT_TRUE(std::any_of(ui.Status.begin(), ui.Status.end(),
+                            [](const std::string& s) { return s.starts_with("Backup Finalizado!"); }));
 }
