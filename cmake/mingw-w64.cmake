@@ -29,8 +29,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# The headers lent from Debian (Firebird's, nlohmann's) are system headers on Linux, where -Wall -Wextra leaves
+# them alone; here too (-isystem wins over the -I that find_path's result adds).
+set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES "${MARDENO_DEPS_WINDOWS}/include")
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES "${MARDENO_DEPS_WINDOWS}/include")
 
 # Every program stands alone beside Windows' own DLLs: libgcc, libstdc++, winpthread and zlib linked in.
+# (-static alone does not stop FindZLIB from naming zlib's import library, libz.dll.a, by its full path.)
+set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
