@@ -78,7 +78,10 @@ TServidorHttps::TServidorHttps(TOpcoesServidorHttps _AOpcoes)
                               {"status_falha", FOpcoes.StatusFalha},
                               {"caminho_falhas", FOpcoes.CaminhoFalhas},
                               {"resposta", FOpcoes.Resposta},
-                              {"redirecionar", FOpcoes.Redirecionar}}
+                              {"redirecionar", FOpcoes.Redirecionar},
+                              {"status_redirecionamento", FOpcoes.StatusRedirecionamento},
+                              {"nunca_responder", FOpcoes.NuncaResponder},
+                              {"travar_handshake", FOpcoes.TravarHandshake}}
             .dump();
     });
 }

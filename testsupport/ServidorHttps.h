@@ -43,8 +43,14 @@ struct TOpcoesServidorHttps {
     // When set, only the requests to this path count for Falhas (and fail); the others succeed.
     std::string CaminhoFalhas;
     std::string Resposta = "pasta-0001";
-    // When set, a request to another path is first sent there by a 307.
+    // When set (a path, or a whole URL of another server), a request to another path is first sent there by a
+    // redirect with StatusRedirecionamento.
     std::string Redirecionar;
+    int StatusRedirecionamento = 307;
+    // A server that takes every request and never answers it.
+    bool NuncaResponder = false;
+    // A server that accepts connections and never starts TLS on them.
+    bool TravarHandshake = false;
     // A certificate that the CA did not sign.
     bool CertificadoNaoAssinado = false;
 };

@@ -3,11 +3,16 @@
 # while), on 127.0.0.1 with a certificate of the tests' CA.
 # usage: servidor_https.py CONFIG
 # CONFIG is a JSON file {porta, certificado, chave, registro, falhas, status_falha, caminho_falhas, resposta,
-# redirecionar}; it is deleted once read. Every request is appended to the file `registro` as one JSON line {metodo, caminho,
-# consulta (the raw query), parametros (decoded: name -> list of values), cabecalhos, corpo}.
+# redirecionar, status_redirecionamento, nunca_responder, travar_handshake}; it is deleted once read. Every request
+# is appended to the file `registro` as one JSON line {metodo, caminho, consulta (the raw query), parametros
+# (decoded: name -> list of values), cabecalhos, corpo}.
 # The first `falhas` requests (-1: all) are answered with `status_falha` and the text "falha <n>"; the others with
-# 200 and `resposta`. With `caminho_falhas`, only requests to that path count and fail. With `redirecionar` (a path), a request to another path is sent there with 307 first.
-import json, os, ssl, sys, threading
+# 200 and `resposta`. With `caminho_falhas`, only requests to that path count and fail. With `redirecionar` (a path,
+# or a whole URL of another server), a request to another path is sent there first, with `status_redirecionamento`
+# (307 by default) and the same query.
+# With `nunca_responder`, every request is recorded and never answered; with `travar_handshake`, connections are
+# accepted and TLS never starts: the server reads nothing and answers nothing.
+import json, os, socket, ssl, sys, threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
@@ -49,9 +54,12 @@ class Tratador(BaseHTTPRequestHandler):
         tamanho = int(self.headers.get("Content-Length", "0") or "0")
         corpo = self.rfile.read(tamanho) if tamanho > 0 else b""
         self._registrar(corpo)
+        if config.get("nunca_responder"):
+            threading.Event().wait()
         destino = config.get("redirecionar")
-        if destino and urlsplit(self.path).path != destino:
-            self._responder(307, "", [("Location", destino + "?" + urlsplit(self.path).query)])
+        if destino and urlsplit(self.path).path != urlsplit(destino).path:
+            self._responder(config.get("status_redirecionamento", 307), "",
+                            [("Location", destino + "?" + urlsplit(self.path).query)])
             return
         caminho_falhas = config.get("caminho_falhas")
         if caminho_falhas and urlsplit(self.path).path != caminho_falhas:
@@ -72,6 +80,12 @@ class Tratador(BaseHTTPRequestHandler):
     def log_message(self, formato, *argumentos):
         sys.stderr.write("%s\n" % (formato % argumentos))
 
+
+if config.get("travar_handshake"):
+    escuta = socket.create_server(("127.0.0.1", config["porta"]))
+    abertas = []
+    while True:
+        abertas.append(escuta.accept()[0])
 
 contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 contexto.load_cert_chain(config["certificado"], config["chave"])

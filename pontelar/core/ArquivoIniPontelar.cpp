@@ -78,6 +78,9 @@ std::string ProcurarArquivoIni(const std::string& _APasta) {
 void LerArquivoIni(const std::string& _AArquivo, TSyncthingVars& _AVars, TConfiguracaoSyncthing& _AConfig) {
     ConferirTamanho(_AArquivo);
     const TArquivoIni ini = TArquivoIni::Carregar(_AArquivo);
+    // Every key lies in it: a file without it (a binary file, another program's settings) is not ours.
+    if (!ini.ExisteSecao(cSecao))
+        throw EErro("O arquivo ini \"" + _AArquivo + "\" não tem a seção [" + cSecao + "].");
     const auto ler = [&ini](const char* _AChave) { return ini.Ler(cSecao, _AChave).value_or(""); };
     _AVars.CodigoCliente = ler("CodigoCliente");
     _AVars.NomeCliente = ler("NomeCliente");

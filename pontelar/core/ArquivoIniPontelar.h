@@ -15,6 +15,7 @@ inline constexpr size_t cTamanhoMaximoIni = 1024 * 1024;
 std::string ProcurarArquivoIni(const std::string& _APasta);
 
 // Reads the seven keys of the section "Config" into _AVars (a missing key reads as empty) and the optional keys
-// of ours into _AConfig. Raises EErro when the file cannot be read, is larger than cTamanhoMaximoIni, or holds
-// an optional key with a value that cannot be used.
+// of ours into _AConfig. Raises EErro when the file cannot be read, is larger than cTamanhoMaximoIni, has no
+// section "Config", or holds an optional key with a value that cannot be read (ConferirConfiguracoes checks the
+// values themselves).
 void LerArquivoIni(const std::string& _AArquivo, TSyncthingVars& _AVars, TConfiguracaoSyncthing& _AConfig);

@@ -42,7 +42,40 @@ char Verificador(std::string_view _ABloco) {
     return cAlfabeto[(32 - soma % 32) % 32];
 }
 
+constexpr size_t cBloco = 13;
+constexpr size_t cGrupo = 7;
+constexpr size_t cTamanhoSemTracos = 56;
+constexpr size_t cTamanhoComTracos = cTamanhoSemTracos + cTamanhoSemTracos / cGrupo - 1;
+
+bool NoAlfabeto(char _ACaractere) {
+    return (_ACaractere >= 'A' && _ACaractere <= 'Z') || (_ACaractere >= '2' && _ACaractere <= '7');
+}
+
 } // namespace
+
+TFormaIdDispositivo ExaminarIdDispositivo(std::string_view _AId) {
+    const bool comTracos = _AId.size() == cTamanhoComTracos;
+    if (!comTracos && _AId.size() != cTamanhoSemTracos)
+        return TFormaIdDispositivo::FormaErrada;
+    std::string id;
+    for (size_t i = 0; i < _AId.size(); ++i) {
+        char c = _AId[i];
+        if (comTracos && i % (cGrupo + 1) == cGrupo) {
+            if (c != '-')
+                return TFormaIdDispositivo::FormaErrada;
+            continue;
+        }
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (!NoAlfabeto(c))
+            return TFormaIdDispositivo::FormaErrada;
+        id += c;
+    }
+    for (size_t bloco = 0; bloco < id.size(); bloco += cBloco + 1)
+        if (Verificador(std::string_view(id).substr(bloco, cBloco)) != id[bloco + cBloco])
+            return TFormaIdDispositivo::VerificadorErrado;
+    return TFormaIdDispositivo::Valido;
+}
 
 std::string IdDispositivoDeDer(std::string_view _ADer) {
     unsigned char resumo[EVP_MAX_MD_SIZE];
@@ -51,13 +84,13 @@ std::string IdDispositivoDeDer(std::string_view _ADer) {
         return std::string();
     const std::string base = Base32(resumo, tamanho); // 52 characters
     std::string comVerificadores;
-    for (size_t bloco = 0; bloco + 13 <= base.size(); bloco += 13)
-        comVerificadores += base.substr(bloco, 13) + Verificador(std::string_view(base).substr(bloco, 13));
+    for (size_t bloco = 0; bloco + cBloco <= base.size(); bloco += cBloco)
+        comVerificadores += base.substr(bloco, cBloco) + Verificador(std::string_view(base).substr(bloco, cBloco));
     std::string id;
-    for (size_t grupo = 0; grupo < comVerificadores.size(); grupo += 7) {
+    for (size_t grupo = 0; grupo < comVerificadores.size(); grupo += cGrupo) {
         if (grupo != 0)
             id += '-';
-        id += std::string_view(comVerificadores).substr(grupo, 7);
+        id += std::string_view(comVerificadores).substr(grupo, cGrupo);
     }
     return id;
 }

@@ -10,3 +10,8 @@
 std::string IdDispositivoDeDer(std::string_view _ADer);
 // The ID of the first certificate in the PEM file; empty when the file cannot be read or holds no certificate.
 std::string IdDispositivoDoCertificado(const std::string& _AArquivoPem);
+
+enum class TFormaIdDispositivo { Valido, FormaErrada, VerificadorErrado };
+// An ID as Syncthing shows it (eight groups of seven characters of its alphabet, A-Z and 2-7, joined by "-") or
+// the same 56 characters without the dashes, letters in either case; then its four check characters.
+TFormaIdDispositivo ExaminarIdDispositivo(std::string_view _AId);

@@ -3,6 +3,7 @@
 #include "common/EErro.h"
 #include "common/Texto.h"
 #include "platform/Utf8.h"
+#include "pontelar/core/ConferirConfiguracoes.h"
 #include "pontelar/core/Segredo.h"
 
 #include <nlohmann/json.hpp>
@@ -28,13 +29,6 @@ bool EhNaoReservado(unsigned char _AByte) {
 
 std::string Json(const TJson& _AJson) {
     return _AJson.dump(-1, ' ', false, TJson::error_handler_t::replace);
-}
-
-void ConferirServidorCloud(const std::string& _AServidor) {
-    for (const char c : _AServidor)
-        if (!EhNaoReservado(static_cast<unsigned char>(c)) || c == '_' || c == '~')
-            throw EErro("Nome de servidor do cloud inválido: \"" + _AServidor +
-                        "\" (use apenas letras, algarismos, \"-\" e \".\").");
 }
 
 } // namespace
@@ -130,8 +124,13 @@ std::string TSyncthingConfig::PostarTexto(const std::string& _AUrl, const std::s
 
 TSyncthingConfig& TSyncthingConfig::Execute() {
     const TConfiguracaoSyncthing& config = FContexto.Config;
+    // The worker checked them already; they decide what is shared with whom, so nothing goes out without them.
+    ConferirCodigoCliente(FContexto.Vars.CodigoCliente);
+    ConferirIdServer(FContexto.Vars.IDServer);
     IdHTTP1 = std::make_unique<TClienteHttp>(FContexto.Parada);
     IdHTTP1->ChaveApi = FContexto.Vars.ChaveAPILocal;
+    IdHTTP1->TempoConexao = config.TempoConexao;
+    IdHTTP1->TempoSemProgresso = config.TempoSemProgresso;
     LHandler = std::make_unique<TManipuladorTls>(config.EnderecoSyncthing, config.ArquivoCertificadoSyncthing(),
                                                  config.ArquivoCA);
     CriarDispositivo();

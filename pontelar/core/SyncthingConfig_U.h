@@ -32,15 +32,16 @@ std::string CodificarUrl(std::string_view _AUrl);
 std::string CorpoDispositivo(const TSyncthingVars& _AVars);
 std::string CorpoPasta(const TSyncthingVars& _AVars, const std::string& _AIDPasta,
                        const std::string& _APastaCompartilhada);
-// Raises EErro when ServidorCloud is not a host name's label (letters, digits, "-" and "."): it would name
-// another host or path.
+// Raises EErro when ServidorCloud is not a host name's labels (letters, digits, "-", joined by "."): it would
+// name another host or path.
 std::string UrlRegistro(const TSyncthingVars& _AVars, const std::string& _ADominio, bool _AOcultarChave);
 
 class TSyncthingConfig {
 public:
     explicit TSyncthingConfig(const TContextoInstalacao& _AContexto) : FContexto(_AContexto) {}
 
-    // Runs the three requests; returns on success, raises the last request's error after a final failure.
+    // Runs the three requests; returns on success, raises the last request's error after a final failure. A
+    // customer code or a remote device ID that ConferirConfiguracoes refuses raises EErro before any request.
     TSyncthingConfig& Execute();
 
     // POSTs the body (UTF-8) to the URL and returns the answer; raises EErro on a connection, TLS or HTTP

@@ -7,10 +7,12 @@
 #include "platform/ErroSistema.h"
 #include "platform/GravacaoSegura.h"
 #include "platform/Processo.h"
+#include "platform/Utf8.h"
 #include "pontelar/core/IdDispositivo.h"
 #include "pontelar/core/Recursos.h"
 #include "pontelar/core/Segredo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -27,6 +29,10 @@ using std::chrono::milliseconds;
 // How often the end of the setup program is looked for, and how long it may clean up after a stop.
 constexpr milliseconds cIntervaloEspera(50);
 constexpr milliseconds cTempoTerminoPedido(5000);
+// How much of the setup program's log a failure shows, and how much of its end is read for that (a log with a
+// package manager's output can be long).
+constexpr size_t cLinhasLogSetup = 10;
+constexpr std::streamoff cFimLogLido = 64 * 1024;
 
 bool Existe(const std::string& _ACaminho) {
     struct stat dados {};
@@ -44,6 +50,28 @@ void Interromper(plataforma::TProcesso& _AProcesso) {
     const auto limite = std::chrono::steady_clock::now() + cTempoTerminoPedido;
     while (!_AProcesso.JaTerminou() && std::chrono::steady_clock::now() < limite)
         std::this_thread::sleep_for(cIntervaloEspera);
+}
+
+// The last lines of a text log that may be long: only its end is read. Valid UTF-8 (as shell scripts write) is
+// taken as it is; anything else by its byte-order mark, else as the ANSI code page. Empty when it cannot be read.
+std::vector<std::string> UltimasLinhas(const std::string& _AArquivo, size_t _AQuantas) {
+    std::ifstream arquivo(_AArquivo, std::ios::binary | std::ios::ate);
+    if (!arquivo)
+        return {};
+    const std::streamoff tamanho = arquivo.tellg();
+    const std::streamoff inicio = tamanho > cFimLogLido ? tamanho - cFimLogLido : 0;
+    arquivo.seekg(inicio);
+    std::string bytes((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+    // A cut line (perhaps cut inside a character) is no line.
+    if (inicio > 0)
+        bytes.erase(0, std::min(bytes.size(), bytes.find('\n') + 1));
+    std::string texto = plataforma::Utf8Valido(bytes) ? bytes : plataforma::TextoPelaMarca(bytes);
+    if (texto.rfind("\xEF\xBB\xBF", 0) == 0)
+        texto.erase(0, 3);
+    std::vector<std::string> linhas = DividirLinhas(texto);
+    if (linhas.size() > _AQuantas)
+        linhas.erase(linhas.begin(), linhas.end() - static_cast<std::ptrdiff_t>(_AQuantas));
+    return linhas;
 }
 
 } // namespace
@@ -78,8 +106,16 @@ TSyncThingSetup& TSyncThingSetup::Execute() {
     ALogFile = FContexto.PastaPrograma + cArquivoLogSetup;
     // The OpenSSL libraries that the Windows build also carries have no place here: libcurl brings its own TLS.
     ExtrairRecurso(cRecursoSetup);
-    ExecutarEAguardar(std::string(cProgramaSetup) + " /allusers /silent /log=\"" + ALogFile + "\"", cSwShowNormal,
-                      cInfinito);
+    const int codigo = ExecutarEAguardar(std::string(cProgramaSetup) + " /allusers /silent /log=\"" + ALogFile + "\"",
+                                         cSwShowNormal, cInfinito);
+    if (codigo != 0) {
+        // What went wrong is in the setup program's log; without it the run would fail later on a missing
+        // configuration, or go on with one that an earlier installation left.
+        MostrarFimLogSetup();
+        throw EErro(codigo == cSemCodigoSaida
+                        ? "A instalação do Syncthing falhou: o instalador não pôde ser executado ou foi interrompido."
+                        : "A instalação do Syncthing falhou (código de saída " + std::to_string(codigo) + ").");
+    }
     FContexto.AdicionarLog("Instalação concluída, log em \"" + ALogFile + "\"");
 
     const std::string configuracao = LerArquivoTexto(FContexto.Config.ArquivoConfigSyncthing);
@@ -111,6 +147,17 @@ void TSyncThingSetup::ExtrairRecurso(const std::string& _ANome) {
         throw EErro("Não foi possível gravar o arquivo \"" + caminho + "\". " +
                     plataforma::TextoErro(e.code().value()));
     }
+}
+
+void TSyncThingSetup::MostrarFimLogSetup() const {
+    const std::vector<std::string> linhas = UltimasLinhas(ALogFile, cLinhasLogSetup);
+    if (linhas.empty()) {
+        FContexto.AdicionarLog("O instalador não deixou log em \"" + ALogFile + "\".");
+        return;
+    }
+    FContexto.AdicionarLog("Últimas linhas do log da instalação \"" + ALogFile + "\":");
+    for (const std::string& linha : linhas)
+        FContexto.AdicionarLog("  " + linha);
 }
 
 std::string TSyncThingSetup::LocalizarPrograma(const std::string& _ANome) const {

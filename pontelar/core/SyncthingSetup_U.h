@@ -37,7 +37,8 @@ class TSyncThingSetup {
 public:
     explicit TSyncThingSetup(const TContextoInstalacao& _AContexto) : FContexto(_AContexto) {}
 
-    // Installs Syncthing and fills ChaveAPILocal and IDLocal; errors reach the caller.
+    // Installs Syncthing and fills ChaveAPILocal and IDLocal; errors reach the caller. A setup program that
+    // fails (an exit code other than 0) ends the step: the last lines of its log are logged, then EErro raised.
     TSyncThingSetup& Execute();
 
     // Writes the named resource into the program's folder, under the resource's name with its first "_"
@@ -57,6 +58,7 @@ public:
     std::string ALogFile;
 
 private:
+    void MostrarFimLogSetup() const;
     std::string LocalizarPrograma(const std::string& _ANome) const;
 
     const TContextoInstalacao& FContexto;

@@ -3,6 +3,7 @@
 // The values that the two steps of one installation share: the settings file's seven keys, the identity of
 // the freshly installed Syncthing, and the settings of ours that say where things lie on this machine.
 
+#include <chrono>
 #include <string>
 
 struct TSyncthingVars {
@@ -24,6 +25,10 @@ inline constexpr const char* cDominioRegistroPadrao = ".mardeno.com.br";
 // The local Syncthing's REST interface and web interface.
 inline constexpr const char* cEnderecoSyncthingPadrao = "https://127.0.0.1:8384";
 inline constexpr int cPausaTentativaPadraoMs = 1000;
+// How long a request may take to connect (TLS handshake included), and how long it may go without a byte moving
+// either way: a peer that never answers costs one of these per attempt, and the retries end in minutes.
+inline constexpr std::chrono::milliseconds cTempoConexaoPadrao{10000};
+inline constexpr std::chrono::seconds cTempoSemProgressoPadrao{30};
 
 // Optional keys of the settings file's section "Config", each read only when present (and not empty).
 struct TConfiguracaoSyncthing {
@@ -33,6 +38,9 @@ struct TConfiguracaoSyncthing {
     std::string ArquivoCA;          // an extra CA file for the cloud service, besides the system's store
     std::string PastaCompartilhada; // with its trailing separator
     int PausaTentativaMs = cPausaTentativaPadraoMs;
+    // Not keys of the file: the tests shorten them.
+    std::chrono::milliseconds TempoConexao = cTempoConexaoPadrao;
+    std::chrono::seconds TempoSemProgresso = cTempoSemProgressoPadrao;
 
     // The platform's places for the configuration file and the shared folders.
     TConfiguracaoSyncthing();

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -31,6 +32,7 @@ struct TRecepcao {
     std::string Corpo;
     std::string Motivo; // the reason phrase of the last status line
     bool Excedeu = false;
+    char Erro[CURL_ERROR_SIZE] = {};
 };
 
 size_t ReceberCorpo(char* _ADados, size_t _ATamanho, size_t _AQuantidade, void* _ARecepcao) {
@@ -97,16 +99,18 @@ void ConferirValorCabecalho(const std::string& _AValor, const char* _ANome) {
             throw EErro(std::string("O valor do cabeçalho ") + _ANome + " contém caracteres de controle.");
 }
 
-// Everything of a request but its headers and TLS checks: HTTPS only (redirects too), HTTP/1.1, the body, and the
-// callbacks that collect the answer and watch for a stop.
-void PrepararRequisicao(CURL* _AHandle, const std::string& _AUrl, const std::string& _ACorpo, TRecepcao& _ARecepcao) {
-    Definir(curl_easy_setopt(_AHandle, CURLOPT_URL, _AUrl.c_str()));
+// Everything of a request but its URL, headers and TLS checks: HTTPS only, redirects left to Postar, HTTP/1.1, the
+// limits, the body, and the callbacks that collect the answer and watch for a stop.
+void PrepararRequisicao(CURL* _AHandle, const TClienteHttp& _ACliente, const std::string& _ACorpo,
+                        TRecepcao& _ARecepcao) {
     Definir(curl_easy_setopt(_AHandle, CURLOPT_PROTOCOLS_STR, "https"));
-    Definir(curl_easy_setopt(_AHandle, CURLOPT_REDIR_PROTOCOLS_STR, "https"));
-    Definir(curl_easy_setopt(_AHandle, CURLOPT_FOLLOWLOCATION, 1L));
-    Definir(curl_easy_setopt(_AHandle, CURLOPT_MAXREDIRS, cMaximoRedirecionamentos));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_FOLLOWLOCATION, 0L));
     Definir(curl_easy_setopt(_AHandle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
     Definir(curl_easy_setopt(_AHandle, CURLOPT_NOSIGNAL, 1L));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_ACliente.TempoConexao.count())));
+    // Less than a byte a second for the whole limit: nothing moves.
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_LOW_SPEED_LIMIT, 1L));
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(_ACliente.TempoSemProgresso.count())));
     Definir(curl_easy_setopt(_AHandle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_ACorpo.size())));
     Definir(curl_easy_setopt(_AHandle, CURLOPT_COPYPOSTFIELDS, _ACorpo.c_str()));
     Definir(curl_easy_setopt(_AHandle, CURLOPT_WRITEFUNCTION, &ReceberCorpo));
@@ -118,6 +122,48 @@ void PrepararRequisicao(CURL* _AHandle, const std::string& _AUrl, const std::str
     Definir(curl_easy_setopt(_AHandle, CURLOPT_NOPROGRESS, 0L));
 }
 
+// Scheme, host (in lower case) and port of a URL, the port filled in from the scheme when the URL has none.
+struct TOrigem {
+    std::string Esquema, Servidor, Porta;
+    bool operator==(const TOrigem&) const = default;
+    std::string Texto() const { return Servidor + ":" + Porta; }
+};
+
+std::string Parte(CURLU* _AUrl, CURLUPart _AParte, unsigned int _AOpcoes) {
+    char* valor = nullptr;
+    if (curl_url_get(_AUrl, _AParte, &valor, _AOpcoes) != CURLUE_OK)
+        return std::string();
+    const std::unique_ptr<char, decltype(&curl_free)> dono(valor, curl_free);
+    return valor;
+}
+
+TOrigem Origem(const std::string& _AUrl) {
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, _AUrl.c_str(), 0) != CURLUE_OK)
+        throw EErro("O servidor redirecionou a requisição para um endereço inválido.");
+    return {MinusculasAscii(Parte(url.get(), CURLUPART_SCHEME, 0)),
+            MinusculasAscii(Parte(url.get(), CURLUPART_HOST, 0)), Parte(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)};
+}
+
+// The URL that a redirect answer points to, or nothing when the answer is no redirect.
+std::optional<std::string> Redirecionamento(CURL* _AHandle, long _AStatus) {
+    if (_AStatus < 300 || _AStatus > 399)
+        return std::nullopt;
+    char* destino = nullptr;
+    if (curl_easy_getinfo(_AHandle, CURLINFO_REDIRECT_URL, &destino) != CURLE_OK || destino == nullptr)
+        return std::nullopt;
+    return std::string(destino);
+}
+
+// The API key goes with every request: a redirect may lead on the same server only.
+void ConferirMesmoServidor(const std::string& _AUrl, const std::string& _ADestino) {
+    const TOrigem origem = Origem(_AUrl);
+    const TOrigem destino = Origem(_ADestino);
+    if (destino != origem)
+        throw EErro("O servidor " + origem.Texto() + " redirecionou a requisição para outro servidor (" +
+                    destino.Esquema + "://" + destino.Texto() + "); o redirecionamento não foi seguido.");
+}
+
 // "HTTP 403 Forbidden: CSRF Error": the status, its reason and the start of the server's answer.
 std::string MensagemStatus(long _AStatus, const TRecepcao& _ARecepcao) {
     std::string mensagem = "HTTP " + std::to_string(_AStatus);
@@ -126,6 +172,47 @@ std::string MensagemStatus(long _AStatus, const TRecepcao& _ARecepcao) {
     if (const std::string trecho = PrimeiraLinha(_ARecepcao.Corpo); !trecho.empty())
         mensagem += ": " + trecho;
     return mensagem;
+}
+
+// "10 s", "0,3 s"
+std::string Segundos(std::chrono::milliseconds _ATempo) {
+    const long long decimos = _ATempo.count() / 100;
+    return std::to_string(decimos / 10) + (decimos % 10 != 0 ? "," + std::to_string(decimos % 10) : "") + " s";
+}
+
+// Which limit ran out, and how long it was: libcurl's own text names neither for a stalled TLS handshake.
+std::string MensagemTempoEsgotado(CURL* _AHandle, const TClienteHttp& _ACliente, const std::string& _ADetalhe) {
+    curl_off_t conectado = 0;
+    curl_easy_getinfo(_AHandle, CURLINFO_APPCONNECT_TIME_T, &conectado);
+    const std::string motivo = conectado == 0
+                                   ? "a conexão não se completou em " + Segundos(_ACliente.TempoConexao)
+                                   : "o servidor ficou " + Segundos(_ACliente.TempoSemProgresso) + " sem responder";
+    return "Falha na conexão HTTPS: tempo esgotado, " + motivo + " (" + _ADetalhe + ")";
+}
+
+// One request of Postar: its answer's status; the failures as Postar raises them.
+long Enviar(CURL* _AHandle, const TClienteHttp& _ACliente, const std::string& _AUrl, const TManipuladorTls& _ATls,
+            TRecepcao& _ARecepcao) {
+    Definir(curl_easy_setopt(_AHandle, CURLOPT_URL, _AUrl.c_str()));
+    // The local service is reached directly, never through a proxy of the environment.
+    if (_ATls.EhLocal(_AUrl))
+        Definir(curl_easy_setopt(_AHandle, CURLOPT_PROXY, ""));
+    _ATls.Configurar(_AHandle, _AUrl);
+
+    _ARecepcao.Erro[0] = '\0';
+    const CURLcode codigo = curl_easy_perform(_AHandle);
+    if (_ARecepcao.Parada->Solicitada())
+        throw EAbortSilencioso();
+    if (_ARecepcao.Excedeu)
+        throw EErro("A resposta do servidor passou de " + std::to_string(cTamanhoMaximoResposta / 1024) + " KB.");
+    const std::string detalhe = _ARecepcao.Erro[0] != '\0' ? _ARecepcao.Erro : curl_easy_strerror(codigo);
+    if (codigo == CURLE_OPERATION_TIMEDOUT)
+        throw EErro(MensagemTempoEsgotado(_AHandle, _ACliente, detalhe));
+    if (codigo != CURLE_OK)
+        throw EErro("Falha na conexão HTTPS: " + detalhe);
+    long status = 0;
+    curl_easy_getinfo(_AHandle, CURLINFO_RESPONSE_CODE, &status);
+    return status;
 }
 
 } // namespace
@@ -143,28 +230,29 @@ std::string TClienteHttp::Postar(const std::string& _AUrl, const std::string& _A
     if (!handle)
         throw EErro("Não foi possível iniciar a biblioteca de transferência.");
     CURL* h = handle.get();
-    char erro[CURL_ERROR_SIZE] = {};
     TRecepcao recepcao;
     recepcao.Parada = &FParada;
     const TCabecalhos cabecalhos = MontarCabecalhos(*this);
-    Definir(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro));
+    Definir(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, recepcao.Erro));
     Definir(curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos.get()));
-    PrepararRequisicao(h, _AUrl, _ACorpo, recepcao);
-    // The local service is reached directly, never through a proxy of the environment.
-    if (_ATls.EhLocal(_AUrl))
-        Definir(curl_easy_setopt(h, CURLOPT_PROXY, ""));
-    _ATls.Configurar(h, _AUrl);
+    PrepararRequisicao(h, *this, _ACorpo, recepcao);
 
-    const CURLcode codigo = curl_easy_perform(h);
-    if (FParada.Solicitada())
-        throw EAbortSilencioso();
-    if (recepcao.Excedeu)
-        throw EErro("A resposta do servidor passou de " + std::to_string(cTamanhoMaximoResposta / 1024) + " KB.");
-    if (codigo != CURLE_OK)
-        throw EErro("Falha na conexão HTTPS: " + std::string(erro[0] != '\0' ? erro : curl_easy_strerror(codigo)));
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400)
-        throw EErro(MensagemStatus(status, recepcao));
-    return recepcao.Corpo;
+    std::string url = _AUrl;
+    for (long redirecionamentos = 0;; ++redirecionamentos) {
+        const long status = Enviar(h, *this, url, _ATls, recepcao);
+        const std::optional<std::string> destino = Redirecionamento(h, status);
+        if (!destino) {
+            if (status >= 400)
+                throw EErro(MensagemStatus(status, recepcao));
+            return recepcao.Corpo;
+        }
+        ConferirMesmoServidor(url, *destino);
+        if (redirecionamentos == cMaximoRedirecionamentos)
+            throw EErro("O servidor redirecionou a requisição mais de " + std::to_string(cMaximoRedirecionamentos) +
+                        " vezes.");
+        // As browsers do (and libcurl did for us): after these a POST becomes a GET.
+        if (status == 301 || status == 302 || status == 303)
+            Definir(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L));
+        url = *destino;
+    }
 }

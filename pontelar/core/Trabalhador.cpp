@@ -3,6 +3,7 @@
 #include "common/EErro.h"
 #include "platform/Direitos.h"
 #include "pontelar/core/ArquivoIniPontelar.h"
+#include "pontelar/core/ConferirConfiguracoes.h"
 #include "pontelar/core/SyncthingConfig_U.h"
 #include "pontelar/core/SyncthingSetup_U.h"
 
@@ -33,6 +34,9 @@ void Instalar(TInterfacePontelar& _AInterface, const std::string& _APastaProgram
     _AInterface.AdicionarLog("ServidorDados: " + vars.ServidorDados);
     _AInterface.AdicionarLog("IDServer: " + vars.IDServer);
     _AInterface.MostrarLog();
+    // A wrong value found now costs nothing; found during the registration, it would find Syncthing installed
+    // and half configured, or share a folder it should not.
+    ConferirConfiguracoes(vars, config);
 
     const TContextoInstalacao contexto{_AInterface, vars, config, _APastaPrograma, _AParada};
     TSyncThingSetup(contexto).Execute();

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using json = nlohmann::json;
@@ -56,6 +58,23 @@ struct TRegistro {
         } catch (const EErro& e) {
             return e.what();
         }
+    }
+    // The same, stopped when it still runs after _ALimite (a step that would wait without end).
+    std::string ExecutarComLimite(std::chrono::seconds _ALimite) {
+        TParada fim;
+        std::thread vigia([&] {
+            if (!fim.Aguardar(_ALimite))
+                Parada.Solicitar();
+        });
+        std::string erro;
+        try {
+            erro = Executar();
+        } catch (const EAbortSilencioso&) {
+            erro = "não terminou em " + std::to_string(_ALimite.count()) + " s";
+        }
+        fim.Solicitar();
+        vigia.join();
+        return erro;
     }
 };
 

@@ -131,14 +131,25 @@ TEST(LerArquivoIni, AcentosComMarcaUtf8OuUtf16ESemMarcaNoCodigoAnsi) {
 
 TEST(LerArquivoIni, ArquivosRuinsDaoErroClaroOuValoresVazios) {
     TPastaTemporaria pasta;
-    // Binary junk is no settings file, but reads as one without keys.
+    // Binary junk, or another program's settings, has no section of ours.
     std::string lixo;
     for (int i = 0; i < 4096; ++i)
         lixo += static_cast<char>((i * 7919) % 256);
     GravarArquivoTeste(pasta / "lixo.ini", lixo);
+    GravarArquivoTeste(pasta / "outro.ini", "[Geral]\r\nCodigoCliente=123\r\n");
     TSyncthingVars vars;
     TConfiguracaoSyncthing config;
-    LerArquivoIni(pasta / "lixo.ini", vars, config);
+    for (const char* nome : {"lixo.ini", "outro.ini"}) {
+        try {
+            LerArquivoIni(pasta / nome, vars, config);
+            FAIL() << nome << " foi lido";
+        } catch (const EErro& e) {
+            EXPECT_EQ(std::string(e.what()), "O arquivo ini \"" + pasta / nome + "\" não tem a seção [Config].");
+        }
+    }
+    // The section alone is a settings file whose keys read as empty (ConferirConfiguracoes refuses them).
+    GravarArquivoTeste(pasta / "vazio.ini", "[config]\r\n");
+    LerArquivoIni(pasta / "vazio.ini", vars, config);
     EXPECT_EQ(vars.IDServer, "");
     EXPECT_EQ(vars.CodigoCliente, "");
 

@@ -117,7 +117,7 @@ TEST(TSyncthingConfig, CodigoDoClienteDaIdRotuloECaminhoDaPasta) {
     TServidorHttps nuvem;
     struct TCaso {
         std::string Codigo, Id;
-    } casos[] = {{"1234567890123", "34567890123"}, {"", "00000000000"}};
+    } casos[] = {{"1234567890123", "34567890123"}, {"7", "00000000007"}};
     for (const TCaso& caso : casos) {
         TRegistro registro(syncthing, nuvem);
         registro.Vars.CodigoCliente = caso.Codigo;
@@ -168,20 +168,30 @@ TEST(TSyncthingConfig, ServicoLocalQueSoRespondeNaQuintaTentativa) {
     EXPECT_EQ(caminhos, caminhosEsperados);
 }
 
-TEST(TSyncthingConfig, RedirecionamentoDaNuvemESeguido) {
-    TOpcoesServidorHttps opcoes;
-    opcoes.Resposta = "pasta \"nova\"";
-    opcoes.Redirecionar = "/home/RegistrarSyncthingNovo";
-    TServidorHttps nuvem(opcoes);
-    TRegistro registro(TServidorSyncthing::Compartilhado(), nuvem);
-    registro.Vars.CodigoCliente = "321";
-    ASSERT_EQ(registro.Executar(), "");
-    EXPECT_EQ(registro.Interface.Linhas.back(), "ID pasta: pasta \"nova\"");
-    const std::vector<TRequisicaoRecebida> requisicoes = nuvem.Requisicoes();
-    ASSERT_EQ(requisicoes.size(), 2u);
-    EXPECT_EQ(requisicoes[1].Caminho, "/home/RegistrarSyncthingNovo");
-    EXPECT_EQ(requisicoes[1].Parametro("_ANomeCliente"), cNomeCliente);
-    EXPECT_EQ(requisicoes[1].Corpo, "{}");
+TEST(TSyncthingConfig, RedirecionamentoNoMesmoServidorESeguido) {
+    // After a 302 the request is a GET without the body, after a 307 the same POST.
+    struct TCaso {
+        int Status;
+        std::string Metodo, Corpo;
+    } casos[] = {{307, "POST", "{}"}, {302, "GET", ""}};
+    for (const TCaso& caso : casos) {
+        TOpcoesServidorHttps opcoes;
+        opcoes.Resposta = "pasta \"nova\"";
+        opcoes.Redirecionar = "/home/RegistrarSyncthingNovo";
+        opcoes.StatusRedirecionamento = caso.Status;
+        TServidorHttps nuvem(opcoes);
+        TRegistro registro(TServidorSyncthing::Compartilhado(), nuvem);
+        registro.Vars.CodigoCliente = "321";
+        ASSERT_EQ(registro.Executar(), "");
+        EXPECT_EQ(registro.Interface.Linhas.back(), "ID pasta: pasta \"nova\"");
+        const std::vector<TRequisicaoRecebida> requisicoes = nuvem.Requisicoes();
+        ASSERT_EQ(requisicoes.size(), 2u);
+        EXPECT_EQ(requisicoes[1].Caminho, "/home/RegistrarSyncthingNovo");
+        EXPECT_EQ(requisicoes[1].Metodo, caso.Metodo);
+        EXPECT_EQ(requisicoes[1].Parametro("_ANomeCliente"), cNomeCliente);
+        EXPECT_EQ(requisicoes[1].Corpo, caso.Corpo);
+        EXPECT_EQ(requisicoes[1].Cabecalho("X-API-Key"), registro.Vars.ChaveAPILocal);
+    }
 }
 
 TEST(TSyncthingConfig, ParadaEncerraAPausaDeImediato) {

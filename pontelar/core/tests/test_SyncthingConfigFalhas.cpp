@@ -4,6 +4,7 @@
 #include "RegistroTeste.h"
 
 #include <filesystem>
+#include <thread>
 
 TEST(TSyncthingConfig, NuvemQueSempreFalhaDeixaODispositivoESemPasta) {
     const TServidorSyncthing& syncthing = TServidorSyncthing::Compartilhado();
@@ -116,4 +117,97 @@ TEST(TSyncthingConfig, ArquivoCAQueNaoServeOuDeOutraAutoridadeNaoDeixaNadaSairPa
         EXPECT_EQ(registro.Interface.LinhasComecando("Falha ao registrar no cloud").size(), 11u);
     }
     EXPECT_TRUE(nuvem.Requisicoes().empty());
+}
+
+TEST(TSyncthingConfig, CodigoOuIdRecusadosAntesDeQualquerRequisicao) {
+    const TServidorSyncthing& syncthing = TServidorSyncthing::Compartilhado();
+    TServidorHttps nuvem;
+    const std::string dispositivos = syncthing.Obter("/rest/config/devices").Corpo;
+    struct TCaso {
+        std::string Codigo, Id, Erro;
+    } casos[] = {
+        {"", "", "CodigoCliente não informado no arquivo ini."},
+        {"../segredo", "",
+         "CodigoCliente inválido no arquivo ini: \"../segredo\" (use apenas letras, algarismos e \"-\")."},
+        {"123", "-", "IDServer não informado no arquivo ini."},
+    };
+    for (const TCaso& caso : casos) {
+        TRegistro registro(syncthing, nuvem);
+        registro.Vars.CodigoCliente = caso.Codigo;
+        if (!caso.Id.empty())
+            registro.Vars.IDServer = caso.Id == "-" ? "" : caso.Id;
+        EXPECT_EQ(registro.Executar(), caso.Erro);
+        EXPECT_TRUE(registro.Interface.Linhas.empty()) << registro.Interface.Texto();
+    }
+    EXPECT_EQ(syncthing.Obter("/rest/config/devices").Corpo, dispositivos);
+    EXPECT_TRUE(nuvem.Requisicoes().empty());
+}
+
+TEST(TSyncthingConfig, NuvemQueNaoRespondeOuTravaOHandshakeDesisteComOTempoNoLog) {
+    const TServidorSyncthing& syncthing = TServidorSyncthing::Compartilhado();
+    // Short limits; the one that does not count here is generous, so that a busy machine does not reach it.
+    struct TCaso {
+        std::string Nome;
+        bool NuncaResponder, TravarHandshake;
+        std::chrono::milliseconds TempoConexao;
+        std::string Erro;
+        size_t Requisicoes;
+    } casos[] = {
+        {"nunca responde", true, false, std::chrono::seconds(10),
+         "Falha na conexão HTTPS: tempo esgotado, o servidor ficou 1 s sem responder (Operation too slow. Less than 1 "
+         "bytes/sec transferred the last 1 seconds)",
+         11},
+        {"trava o handshake", false, true, std::chrono::milliseconds(500),
+         "Falha na conexão HTTPS: tempo esgotado, a conexão não se completou em 0,5 s (SSL connection timeout)", 0},
+    };
+    for (const TCaso& caso : casos) {
+        TOpcoesServidorHttps opcoes;
+        opcoes.NuncaResponder = caso.NuncaResponder;
+        opcoes.TravarHandshake = caso.TravarHandshake;
+        TServidorHttps nuvem(opcoes);
+        TRegistro registro(syncthing, nuvem);
+        registro.Config.TempoConexao = caso.TempoConexao;
+        registro.Config.TempoSemProgresso = std::chrono::seconds(1);
+        // Without limits of its own the step would wait for ever: the test stops it.
+        const std::string erro = registro.ExecutarComLimite(std::chrono::seconds(120));
+        EXPECT_EQ(erro, caso.Erro) << caso.Nome;
+
+        const std::vector<std::string>& linhas = registro.Interface.Linhas;
+        ASSERT_EQ(linhas.size(), 15u) << caso.Nome << "\n" << registro.Interface.Texto();
+        for (size_t i = 2; i < 13; ++i)
+            EXPECT_EQ(linhas[i], "Falha ao registrar no cloud, Servidor: \"nuvem\". Tentando novamente: " + erro);
+        EXPECT_EQ(linhas[13], "Falha ao registrar no Servidor \"nuvem\" remoto: " + erro);
+        EXPECT_EQ(nuvem.Requisicoes().size(), caso.Requisicoes) << caso.Nome;
+        EXPECT_EQ(syncthing.Obter("/rest/config/devices/" + registro.Vars.IDServer).Status, 200);
+        EXPECT_EQ(syncthing.Obter("/rest/config/folders/00000000123").Status, 404);
+    }
+}
+
+TEST(TSyncthingConfig, RedirecionamentoParaOutroServidorNaoESeguidoNemLevaAChave) {
+    const TServidorSyncthing& syncthing = TServidorSyncthing::Compartilhado();
+    TOpcoesServidorHttps opcoesOutro;
+    opcoesOutro.Nomes = "DNS:outro.localhost,DNS:nuvem.localhost";
+    TServidorHttps outro(opcoesOutro);
+    const std::string portaOutro = std::to_string(outro.Porta());
+    // Another name on the same port, and the same name on another port: both are another server.
+    for (const std::string& servidor : {"outro.localhost:" + portaOutro, "nuvem.localhost:" + portaOutro}) {
+        TOpcoesServidorHttps opcoes;
+        opcoes.Redirecionar = "https://" + servidor + "/home/Outro";
+        opcoes.StatusRedirecionamento = 302;
+        TServidorHttps nuvem(opcoes);
+        TPastaTemporaria pasta;
+        GravarArquivoTeste(pasta / "cas.pem", LerArquivoTeste(nuvem.ArquivoCA()) + LerArquivoTeste(outro.ArquivoCA()));
+        TRegistro registro(syncthing, nuvem);
+        registro.Config.ArquivoCA = pasta / "cas.pem";
+        registro.Vars.CodigoCliente = "654";
+
+        const std::string erro = registro.Executar();
+        EXPECT_EQ(erro, "O servidor nuvem.localhost:" + std::to_string(nuvem.Porta()) +
+                            " redirecionou a requisição para outro servidor (https://" + servidor +
+                            "); o redirecionamento não foi seguido.");
+        EXPECT_EQ(registro.Interface.LinhasComecando("Falha ao registrar no cloud").size(), 11u);
+        EXPECT_EQ(nuvem.Requisicoes().size(), 11u);
+        EXPECT_EQ(syncthing.Obter("/rest/config/folders/00000000654").Status, 404);
+    }
+    EXPECT_TRUE(outro.Requisicoes().empty()) << "a chave da API foi ao outro servidor";
 }

@@ -175,8 +175,7 @@ TEST(TSyncThingSetup, ConfiguracaoSemMarcadoresDaValoresVaziosEAusenteDaErro) {
     EXPECT_EQ(instalacao.Interface.Linhas.at(2), "Chave API local \"\"");
 
     TInstalacao semConfiguracao;
-    // A setup program that fails is not noticed as such; the missing file is what ends the step.
-    semConfiguracao.PlantarSetup("exit 3");
+    semConfiguracao.PlantarSetup("exit 0");
     try {
         semConfiguracao.Setup.Execute();
         FAIL() << "leu uma configuração que não existe";
@@ -185,6 +184,48 @@ TEST(TSyncThingSetup, ConfiguracaoSemMarcadoresDaValoresVaziosEAusenteDaErro) {
             << e.what();
     }
     EXPECT_EQ(semConfiguracao.Interface.Linhas.size(), 2u);
+}
+
+TEST(TSyncThingSetup, InstaladorQueFalhaMostraOFimDoSeuLogEEncerraOPasso) {
+    // Each script writes its log where the option /log= says, as the real one does.
+    const std::string log = "for a; do case $a in /log=*) log=${a#/log=};; esac; done\n";
+    const std::string longo = log + "i=0; while [ $i -lt 3000 ]; do echo \"linha de enchimento $i\"; i=$((i+1)); done "
+                                    ">> \"$log\"\nfor i in 1 2 3 4 5 6 7 8 9; do echo \"passo $i\" >> \"$log\"; done\n"
+                                    "echo 'ERRO: syncthing generate falhou (usuário inválido)' >> \"$log\"\nexit 1";
+    struct TCaso {
+        std::string Script;
+        std::vector<std::string> Linhas; // after "Iniciando instalação..."; "{log}" stands for the log's path
+        std::string Erro;
+    } casos[] = {
+        {"exit 3",
+         {"O instalador não deixou log em \"{log}\"."},
+         "A instalação do Syncthing falhou (código de saída 3)."},
+        {longo,
+         {"Últimas linhas do log da instalação \"{log}\":", "  passo 1", "  passo 2", "  passo 3", "  passo 4",
+          "  passo 5", "  passo 6", "  passo 7", "  passo 8", "  passo 9",
+          "  ERRO: syncthing generate falhou (usuário inválido)"},
+         "A instalação do Syncthing falhou (código de saída 1)."},
+        {log + "printf 'in\\355cio\\r\\nERRO: n\\343o deu\\r\\n' > \"$log\"; kill -KILL $$",
+         {"Últimas linhas do log da instalação \"{log}\":", "  início", "  ERRO: não deu"},
+         "A instalação do Syncthing falhou: o instalador não pôde ser executado ou foi interrompido."},
+    };
+    for (const TCaso& caso : casos) {
+        TInstalacao instalacao;
+        instalacao.PlantarSetup(caso.Script);
+        // A configuration of an earlier installation is there: the step must not take it for a new one.
+        GravarArquivoTeste(instalacao.Config.ArquivoConfigSyncthing, cConfigExemplo);
+        try {
+            instalacao.Setup.Execute();
+            ADD_FAILURE() << "uma instalação que falhou passou: " << caso.Script;
+        } catch (const EErro& e) {
+            EXPECT_EQ(std::string(e.what()), caso.Erro);
+        }
+        std::vector<std::string> esperadas = {"Iniciando instalação..."};
+        for (const std::string& linha : caso.Linhas)
+            esperadas.push_back(SubstituirTudo(linha, "{log}", instalacao.Setup.ALogFile));
+        EXPECT_EQ(instalacao.Interface.Linhas, esperadas);
+        EXPECT_EQ(instalacao.Vars.ChaveAPILocal, "");
+    }
 }
 
 TEST(IdDispositivo, OMesmoQueOSyncthingDaAoSeuCertificado) {

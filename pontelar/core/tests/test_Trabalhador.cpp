@@ -134,10 +134,11 @@ TEST(Trabalhador, NuvemQueSempreFalhaTerminaComAsLinhasDoTrabalhador) {
 }
 
 TEST(Trabalhador, FalhasAntesDoRegistroDaoErroEFalhaSemNadaAbrir) {
+    const std::string id = NovoIdDispositivoTeste();
     struct TCaso {
         std::string Nome;
         std::function<void(const TPastaTemporaria&)> Preparar;
-        std::vector<std::string> Linhas; // "{pasta}" stands for the program's folder
+        std::vector<std::string> Linhas; // "{pasta}" stands for the program's folder, "{id}" for the remote ID
     } casos[] = {
         {"sem arquivo ini",
          [](const TPastaTemporaria&) {},
@@ -151,11 +152,11 @@ TEST(Trabalhador, FalhasAntesDoRegistroDaoErroEFalhaSemNadaAbrir) {
           "Erro: O arquivo ini \"{pasta}p.ini\" é grande demais para um arquivo de configurações (2097152 bytes).",
           "Falha na instalação, contate o suporte."}},
         {"configuração do Syncthing ausente",
-         [](const TPastaTemporaria& _APasta) {
+         [&id](const TPastaTemporaria& _APasta) {
              GravarScriptTeste(_APasta / cProgramaSetup, "exit 0");
-             GravarArquivoTeste(_APasta / "p.ini", Ini("X", "ArquivoConfigSyncthing=" + (_APasta / "st/config.xml")));
+             GravarArquivoTeste(_APasta / "p.ini", Ini(id, "ArquivoConfigSyncthing=" + (_APasta / "st/config.xml")));
          },
-         {"Ini file: {pasta}p.ini", "ServidorCloud: nuvem", "ServidorDados: dados 01", "IDServer: X",
+         {"Ini file: {pasta}p.ini", "ServidorCloud: nuvem", "ServidorDados: dados 01", "IDServer: {id}",
           "Iniciando instalação...", "Instalação concluída, log em \"{pasta}SetupSyncthing.log\"",
           "Erro: Não foi possível abrir o arquivo \"{pasta}st/config.xml\". No such file or directory",
           "Falha na instalação, contate o suporte."}},
@@ -168,8 +169,39 @@ TEST(Trabalhador, FalhasAntesDoRegistroDaoErroEFalhaSemNadaAbrir) {
         EXPECT_FALSE(ExecutarTrabalhador(interface, pasta.Caminho(), parada)) << caso.Nome;
         std::vector<std::string> esperadas;
         for (const std::string& linha : caso.Linhas)
-            esperadas.push_back(SubstituirTudo(linha, "{pasta}", pasta.Caminho()));
+            esperadas.push_back(SubstituirTudo(SubstituirTudo(linha, "{pasta}", pasta.Caminho()), "{id}", id));
         EXPECT_EQ(interface.Linhas, esperadas) << caso.Nome;
         EXPECT_TRUE(interface.Enderecos.empty()) << caso.Nome;
     }
+}
+
+TEST(Trabalhador, InstaladorQueFalhaTerminaComOFimDoSeuLogSemRegistrarNada) {
+    // The real setup script, stopped by a setting of its environment that it refuses before it changes anything;
+    // the settings file leads to a Syncthing that runs already, which a run that ignored the failure would use.
+    const TServidorSyncthing& syncthing = TServidorSyncthing::Compartilhado();
+    TServidorHttps nuvem;
+    TPastaTemporaria pasta;
+    const TVariavelAmbienteTeste inicio("PONTELAR_INICIO_SYNCTHING", "invalido");
+    const std::string idServidor = NovoIdDispositivoTeste();
+    GravarArquivoTeste(pasta / "p.ini", Ini(idServidor, Extras(syncthing.ArquivoConfig(), syncthing.Endereco(), nuvem,
+                                                               syncthing.PastaCompartilhada(), 1)));
+    TInterfaceGravada interface;
+    TParada parada;
+    EXPECT_FALSE(ExecutarTrabalhador(interface, pasta.Caminho(), parada));
+
+    const std::string log = pasta / "SetupSyncthing.log";
+    const std::vector<std::string>& linhas = interface.Linhas;
+    ASSERT_EQ(linhas.size(), 10u) << interface.Texto();
+    EXPECT_EQ(linhas[4], "Iniciando instalação...");
+    EXPECT_EQ(linhas[5], "Últimas linhas do log da instalação \"" + log + "\":");
+    // "  2024-05-06 10:11:12 ..." : the script's own lines, with their time.
+    const auto semHora = [](const std::string& _ALinha) { return _ALinha.size() > 22 ? _ALinha.substr(22) : _ALinha; };
+    EXPECT_EQ(semHora(linhas[6]),
+              "Instalação do Syncthing para todos os usuários (/allusers /silent /log=" + log + ")");
+    EXPECT_EQ(semHora(linhas[7]), "ERRO: PONTELAR_INICIO_SYNCTHING inválido: \"invalido\" (systemd ou fundo)");
+    EXPECT_EQ(linhas[8], "Erro: A instalação do Syncthing falhou (código de saída 1).");
+    EXPECT_EQ(linhas[9], "Falha na instalação, contate o suporte.");
+    EXPECT_TRUE(interface.Enderecos.empty());
+    EXPECT_EQ(syncthing.Obter("/rest/config/devices/" + idServidor).Status, 404);
+    EXPECT_TRUE(nuvem.Requisicoes().empty());
 }
