@@ -5,6 +5,9 @@
 // Owners register them while they exist; the signal handler ends the groups and removes the files before the
 // program ends. The handler's part is async-signal-safe.
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <signal.h>
@@ -75,5 +78,27 @@ void LimparParaTermino() noexcept;
 // signal that another thread receives is handed to that one, so the clean-up never runs while it is between a
 // start and its registration.
 void InstalarTerminoLimpo(bool _AComInterrupcao = false);
+
+// For a program that ends itself in order when asked to (undoes its open work, closes its windows): while the
+// object lives, SIGTERM, SIGHUP and SIGINT are handed to _AAviso with their number, on a thread of the object's
+// own and never inside the signal handler. The program is not left hanging on a step that cannot end: a second
+// signal (one that comes at least a second after the first: timeout(1) sends the same request twice at once),
+// or _ALimite after the first one, ends it at once as InstalarTerminoLimpo does (the registered line included).
+// One at a time; the handlers that were there come back when it ends.
+class TAvisoTermino {
+public:
+    TAvisoTermino(std::function<void(int)> _AAviso, std::chrono::milliseconds _ALimite);
+    ~TAvisoTermino();
+    TAvisoTermino(const TAvisoTermino&) = delete;
+    TAvisoTermino& operator=(const TAvisoTermino&) = delete;
+
+    // Takes the signals back for this object after a library put handlers of its own in its place (the Firebird
+    // client takes SIGINT and SIGTERM at its first connection). Does nothing while no object lives.
+    static void Reafirmar();
+
+private:
+    struct TEstado;
+    std::unique_ptr<TEstado> FEstado;
+};
 
 } // namespace plataforma

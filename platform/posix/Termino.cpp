@@ -8,7 +8,12 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <system_error>
 
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 
 #include <sys/wait.h>
@@ -108,6 +113,15 @@ void EscreverLinhaTermino(int _ASinal) {
 pthread_t gDono;
 std::atomic<bool> gTemDono{false};
 
+// Ends every registered group, removes the registered files, writes the registered line and ends the program
+// by the signal. Async-signal-safe.
+void TerminarJa(int _ASinal) noexcept {
+    LimparParaTermino();
+    EscreverLinhaTermino(_ASinal);
+    std::signal(_ASinal, SIG_DFL);
+    std::raise(_ASinal); // in a handler: delivered with its default action once the handler returns
+}
+
 void TratarTermino(int _ASinal) {
     // Delivered to another thread (the window toolkit's, the Firebird client's), the signal goes to the owner,
     // where it waits for the end of a start or a reap that is going on; pthread_kill is async-signal-safe.
@@ -115,10 +129,57 @@ void TratarTermino(int _ASinal) {
         ::pthread_kill(gDono, _ASinal);
         return;
     }
-    LimparParaTermino();
-    EscreverLinhaTermino(_ASinal);
-    std::signal(_ASinal, SIG_DFL);
-    std::raise(_ASinal); // delivered with its default action once the handler returns
+    TerminarJa(_ASinal);
+}
+
+constexpr int cSinaisAviso[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The write end of the announcing pipe while a TAvisoTermino lives, and when the first signal came since (0: none).
+std::atomic<int> gAvisoEscrita{-1};
+std::atomic<int64_t> gPrimeiroAviso{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free);
+
+// A signal within this time after the first is the same request sent twice (timeout(1) signals the program and
+// then its whole process group), not a person insisting.
+constexpr int64_t cRepeticaoNs = 1'000'000'000;
+
+// libstdc++ reads the monotonic clock with a plain clock_gettime: no lock, no allocation, safe in a handler.
+int64_t AgoraNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The first signal goes down the pipe for the object's thread; one that comes later ends the program at once.
+void TratarAviso(int _ASinal) {
+    const int escrita = gAvisoEscrita;
+    const int64_t agora = std::max<int64_t>(AgoraNs(), 1);
+    int64_t primeiro = 0;
+    if (escrita >= 0 && !gPrimeiroAviso.compare_exchange_strong(primeiro, agora)) {
+        if (agora - primeiro < cRepeticaoNs)
+            return;
+        TerminarJa(_ASinal);
+        return;
+    }
+    if (escrita < 0) {
+        TerminarJa(_ASinal);
+        return;
+    }
+    const int erroAnterior = errno;
+    const auto byte = static_cast<unsigned char>(_ASinal);
+    while (::write(escrita, &byte, 1) < 0 && errno == EINTR) {
+    }
+    errno = erroAnterior;
+}
+
+void InstalarAviso(struct sigaction* _AAnteriores) {
+    struct sigaction acao {};
+    acao.sa_handler = TratarAviso;
+    acao.sa_flags = SA_RESTART; // the libraries' own calls go on undisturbed
+    sigemptyset(&acao.sa_mask);
+    for (const int sinal : cSinaisAviso)
+        sigaddset(&acao.sa_mask, sinal);
+    for (size_t i = 0; i < std::size(cSinaisAviso); ++i)
+        ::sigaction(cSinaisAviso[i], &acao, _AAnteriores != nullptr ? &_AAnteriores[i] : nullptr);
 }
 
 } // namespace
@@ -212,6 +273,78 @@ void InstalarTerminoLimpo(bool _AComInterrupcao) {
     ::sigaction(SIGHUP, &acao, nullptr);
     if (_AComInterrupcao)
         ::sigaction(SIGINT, &acao, nullptr);
+}
+
+struct TAvisoTermino::TEstado {
+    std::function<void(int)> Aviso;
+    std::chrono::milliseconds Limite;
+    int Leitura = -1;
+    int Escrita = -1;
+    struct sigaction Anteriores[std::size(cSinaisAviso)] = {};
+    std::thread Vigia;
+
+    // The object's thread: hands the first signal on, then gives the program its time to end.
+    void Vigiar() {
+        sigset_t sinais;
+        sigemptyset(&sinais);
+        for (const int sinal : cSinaisAviso)
+            sigaddset(&sinais, sinal);
+        ::pthread_sigmask(SIG_UNBLOCK, &sinais, nullptr);
+        unsigned char byte = 0;
+        ssize_t lidos = 0;
+        while ((lidos = ::read(Leitura, &byte, 1)) < 0 && errno == EINTR) {
+        }
+        if (lidos <= 0 || byte == 0)
+            return; // the object ends
+        try {
+            Aviso(byte);
+        } catch (...) {
+            TerminarJa(byte);
+        }
+        const auto prazo = std::chrono::steady_clock::now() + Limite;
+        for (;;) {
+            const auto resta =
+                std::chrono::duration_cast<std::chrono::milliseconds>(prazo - std::chrono::steady_clock::now());
+            pollfd espera{Leitura, POLLIN, 0};
+            const int pronto = ::poll(&espera, 1, static_cast<int>(std::max<int64_t>(resta.count(), 0)));
+            if (pronto > 0)
+                return; // the program ended in time
+            if (pronto == 0)
+                TerminarJa(byte);
+        }
+    }
+};
+
+TAvisoTermino::TAvisoTermino(std::function<void(int)> _AAviso, std::chrono::milliseconds _ALimite)
+    : FEstado(std::make_unique<TEstado>()) {
+    FEstado->Aviso = std::move(_AAviso);
+    FEstado->Limite = _ALimite;
+    int tubo[2];
+    if (::pipe2(tubo, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    FEstado->Leitura = tubo[0];
+    FEstado->Escrita = tubo[1];
+    FEstado->Vigia = std::thread([estado = FEstado.get()] { estado->Vigiar(); });
+    gPrimeiroAviso = 0;
+    gAvisoEscrita = FEstado->Escrita;
+    InstalarAviso(FEstado->Anteriores);
+}
+
+TAvisoTermino::~TAvisoTermino() {
+    for (size_t i = 0; i < std::size(cSinaisAviso); ++i)
+        ::sigaction(cSinaisAviso[i], &FEstado->Anteriores[i], nullptr);
+    gAvisoEscrita = -1;
+    const unsigned char fim = 0;
+    while (::write(FEstado->Escrita, &fim, 1) < 0 && errno == EINTR) {
+    }
+    FEstado->Vigia.join();
+    ::close(FEstado->Leitura);
+    ::close(FEstado->Escrita);
+}
+
+void TAvisoTermino::Reafirmar() {
+    if (gAvisoEscrita >= 0)
+        InstalarAviso(nullptr);
 }
 
 } // namespace plataforma
