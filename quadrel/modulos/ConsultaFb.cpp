@@ -84,3 +84,11 @@ bool ErroTabelaDesconhecidaFb(const FbException& _AErro) {
 bool ErroCanceladoFb(const FbException& _AErro) {
     return TemErro(_AErro, isc_cancelled);
 }
+
+bool ErroConexaoPerdidaFb(const FbException& _AErro) {
+    for (const ISC_STATUS codigo : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                                    isc_conn_lost, isc_att_shutdown, isc_shutdown, isc_bad_db_handle})
+        if (TemErro(_AErro, codigo))
+            return true;
+    return false;
+}

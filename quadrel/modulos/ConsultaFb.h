@@ -18,3 +18,6 @@ std::optional<std::string> ConsultarTextoFb(TClienteFirebird& _ACliente, Firebir
 bool ErroTabelaDesconhecidaFb(const Firebird::FbException& _AErro);
 // Whether the error is the one a cancelled operation raises.
 bool ErroCanceladoFb(const Firebird::FbException& _AErro);
+// Whether the error says that the connection is gone: the server stopped or unreachable, the attachment ended
+// by someone (a delete from MON$ATTACHMENTS, a shutdown of the database).
+bool ErroConexaoPerdidaFb(const Firebird::FbException& _AErro);

@@ -40,6 +40,7 @@ TExecutorSql::~TExecutorSql() {
 
 TResultadoSql TExecutorSql::Executar(const std::string& _ASql) {
     TFimOperacao fim(FCancelado);
+    ConferirConexao();
     FecharConsulta();
     const std::string sql = SemFimDeComando(_ASql);
     if (sql.empty())
@@ -137,6 +138,7 @@ TResultadoSql TExecutorSql::IniciarTransacaoDoUsuario(const std::string& _ASql) 
 
 std::vector<TLinhaSql> TExecutorSql::BuscarLinhas(size_t _AMaximo) {
     TFimOperacao fim(FCancelado);
+    ConferirConexao();
     std::vector<TLinhaSql> linhas;
     if (FLinhaPendente) {
         linhas.push_back(std::move(*FLinhaPendente));
@@ -169,6 +171,7 @@ void TExecutorSql::FecharConsulta() {
 }
 
 void TExecutorSql::Confirmar() {
+    ConferirConexao();
     FecharConsulta();
     if (!FTransacao)
         return;
@@ -182,6 +185,7 @@ void TExecutorSql::Confirmar() {
 }
 
 void TExecutorSql::Desfazer() {
+    ConferirConexao();
     FecharConsulta();
     if (!FTransacao)
         return;
@@ -191,16 +195,40 @@ void TExecutorSql::Desfazer() {
     } catch (const FbException& erro) {
         // A rollback fails when the connection is gone, and then the server undoes the work by itself: nothing is
         // left to keep, and keeping it would hold the user in a transaction that can never end.
-        FTransacao.reset();
-        FUsada = FAlteracoes = false;
+        if (!ErroConexaoPerdidaFb(erro)) {
+            FTransacao.reset();
+            FUsada = FAlteracoes = false;
+        }
         Falhar(erro);
     }
     FTransacao.reset();
     FUsada = FAlteracoes = false;
 }
 
+void TExecutorSql::Verificar() {
+    ConferirConexao();
+    try {
+        FConexao->ping(FCliente.St());
+    } catch (const FbException& erro) {
+        Falhar(erro);
+    }
+}
+
+void TExecutorSql::TrocarConexao(IAttachment* _AConexao) {
+    MarcarPerdida();
+    FConexao = _AConexao;
+    FPerdida = false;
+}
+
+void TExecutorSql::Desligar() {
+    MarcarPerdida();
+    FConexao = nullptr;
+}
+
 void TExecutorSql::Cancelar() {
     FCancelado = true;
+    if (FConexao == nullptr)
+        return;
     // A status of this thread's own: the executing thread is using the executor's.
     IStatus* status = fb_get_master_interface()->getStatus();
     CheckStatusWrapper involucro(status);
@@ -249,8 +277,25 @@ void TExecutorSql::ConferirCancelamento() {
         throw ECanceladoSql();
 }
 
+void TExecutorSql::ConferirConexao() const {
+    if (FPerdida)
+        throw EConexaoPerdidaSql("A conexão com o banco de dados foi perdida.", false);
+}
+
+void TExecutorSql::MarcarPerdida() {
+    FecharConsulta();
+    FTransacao.reset();
+    FUsada = FAlteracoes = false;
+    FPerdida = true;
+}
+
 void TExecutorSql::Falhar(const FbException& _AErro) {
     if (ErroCanceladoFb(_AErro))
         throw ECanceladoSql();
+    if (ErroConexaoPerdidaFb(_AErro)) {
+        const bool alteracoes = FAlteracoes;
+        MarcarPerdida();
+        throw EConexaoPerdidaSql(FCliente.TextoErro(_AErro), alteracoes);
+    }
     throw EErro(FCliente.TextoErro(_AErro));
 }

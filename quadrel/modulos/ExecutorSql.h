@@ -42,6 +42,16 @@ public:
     ECanceladoSql() : EErro("Comando cancelado.") {}
 };
 
+// The connection is gone (server stopped, attachment ended by someone): nothing more runs on it, and the work
+// of the transaction is lost. The message is the server's (or the client's) word for it.
+class EConexaoPerdidaSql : public EErro {
+public:
+    EConexaoPerdidaSql(const std::string& _AMensagem, bool _AAlteracoesPerdidas)
+        : EErro(_AMensagem), AlteracoesPerdidas(_AAlteracoesPerdidas) {}
+    // The transaction held work that ended without a Commit.
+    bool AlteracoesPerdidas;
+};
+
 class TExecutorSql {
 public:
     // The connection stays its owner's; it must outlive the executor.
@@ -70,6 +80,16 @@ public:
     bool AlteracoesPendentes() const { return FAlteracoes; }
     bool TransacaoAberta() const { return FTransacao.has_value(); }
 
+    // Asks the server whether the connection still answers; raises EConexaoPerdidaSql when it is gone.
+    void Verificar();
+    // Once lost, every operation raises EConexaoPerdidaSql until TrocarConexao.
+    bool ConexaoPerdida() const { return FPerdida; }
+    // Goes on with a new connection of the same user (the lost one stays its owner's, who may now let it go);
+    // what was open on the old one is let go without a word to the server.
+    void TrocarConexao(Firebird::IAttachment* _AConexao);
+    // Lets go of everything on the lost connection before its owner closes it, and stays lost.
+    void Desligar();
+
     // From any thread: stops the statement or fetch that runs now, or the next one to start.
     void Cancelar();
     // Forgets a cancel request that came too late for the operation it was meant for (call only while no
@@ -79,6 +99,7 @@ public:
 private:
     Firebird::IAttachment* FConexao;
     TClienteFirebird FCliente;
+    bool FPerdida = false;
     std::optional<TFb<Firebird::ITransaction>> FTransacao;
     bool FUsada = false; // the transaction ran a statement
     bool FAlteracoes = false;
@@ -97,5 +118,8 @@ private:
     std::vector<TColunaSql> Colunas();
     TLinhaSql LinhaAtual();
     void ConferirCancelamento();
+    void ConferirConexao() const;
+    // Forgets the transaction and the statements of a connection that is gone; the work is lost.
+    void MarcarPerdida();
     [[noreturn]] void Falhar(const Firebird::FbException& _AErro);
 };

@@ -2,6 +2,7 @@
 // commits or rolls back, the server's errors, rows in portions and a cancelled statement.
 
 #include "common/EErro.h"
+#include "quadrel/modulos/EncerramentoSinal.h"
 #include "quadrel/modulos/ExecutorSql.h"
 #include "quadrel/modulos/nDMConexao.h"
 #include "quadrel/modulos/tests/BaseProdutoTeste.h"
@@ -218,9 +219,9 @@ TEST_F(ExecutorSqlTeste, CancelarAntesDeComecarParaOProximo) {
     EXPECT_THAT(Consultar("select 1 from rdb$database"), ElementsAre(ElementsAre("1")));
 }
 
-// The server goes away with work in the transaction: Commit fails and keeps the work, Rollback ends the
-// transaction whatever the client answers, so the window can still be closed.
-TEST(ExecutorSqlConexaoPerdida, RollbackQueFalhaEncerraATransacao) {
+// The server goes away with work in the transaction: the executor notices at its next question, the work counts
+// as lost, nothing can be committed, and ending the program rolls back nothing and commits nothing.
+TEST(ExecutorSqlConexaoPerdida, ServidorParadoPerdeOTrabalhoPendente) {
     auto servidor = std::make_unique<TServidorFirebird>();
     const std::string base = servidor->Arquivo("perdida.fdb");
     servidor->CriarBanco(base, "create table T (ID integer);");
@@ -228,17 +229,93 @@ TEST(ExecutorSqlConexaoPerdida, RollbackQueFalhaEncerraATransacao) {
     conexao.Conectar({"127.0.0.1", std::to_string(servidor->Porta()), base, "SYSDBA", servidor->Senha()});
     TExecutorSql executor(conexao.Conexao());
     executor.Executar("insert into T values (1)");
+    EXPECT_NO_THROW(executor.Verificar());
     servidor.reset();
 
-    EXPECT_THROW(executor.Confirmar(), EErro);
-    EXPECT_TRUE(executor.AlteracoesPendentes());
     try {
-        executor.Desfazer(); // the client may answer for the lost connection itself, or report it
-    } catch (const EErro&) {
+        executor.Verificar();
+        ADD_FAILURE() << "a conexão perdida não foi notada";
+    } catch (const EConexaoPerdidaSql& erro) {
+        EXPECT_TRUE(erro.AlteracoesPerdidas);
     }
+    EXPECT_TRUE(executor.ConexaoPerdida());
     EXPECT_FALSE(executor.AlteracoesPendentes());
     EXPECT_FALSE(executor.TransacaoAberta());
-    EXPECT_THROW(executor.Executar("select 1 from rdb$database"), EErro);
+    EXPECT_THROW(executor.Confirmar(), EConexaoPerdidaSql);
+    EXPECT_THROW(executor.Executar("select 1 from rdb$database"), EConexaoPerdidaSql);
+    const TDesfechoSinal desfecho = DesfazerParaEncerrar(executor);
+    EXPECT_EQ(desfecho.Transacao, TDesfechoSinal::TTransacao::ConexaoPerdida);
+}
+
+// Someone ends the executor's attachment (an administrator's delete from MON$ATTACHMENTS): the statement that
+// follows says the connection is gone, and a new connection goes on without the lost work.
+TEST(ExecutorSqlConexaoPerdida, AnexacaoApagadaEReconexao) {
+    TServidorFirebird& servidor = ServidorProdutoTeste();
+    const TDadosLogin login{"127.0.0.1", std::to_string(servidor.Porta()), BaseDados(), "SYSDBA", servidor.Senha()};
+    TnDMConexao conexao;
+    conexao.Conectar(login);
+    TExecutorSql executor(conexao.Conexao());
+    executor.Executar("select current_connection from rdb$database");
+    const std::string anexacao = *executor.BuscarLinhas(1).at(0).at(0);
+    executor.Executar("insert into CLIENTE (ID, NOME) values (77, 'Perdido')");
+    servidor.Executar(BaseDados(), "delete from mon$attachments where mon$attachment_id = " + anexacao + ";");
+
+    try {
+        executor.Executar("select 1 from rdb$database");
+        ADD_FAILURE() << "a conexão perdida não foi notada";
+    } catch (const EConexaoPerdidaSql& erro) {
+        EXPECT_TRUE(erro.AlteracoesPerdidas);
+        EXPECT_THAT(erro.what(), HasSubstr("connection shutdown"));
+    }
+    EXPECT_TRUE(executor.ConexaoPerdida());
+
+    // As the program does: the executor lets go of the old connection's objects, the module connects again.
+    executor.Desligar();
+    conexao.Conectar(login);
+    executor.TrocarConexao(conexao.Conexao());
+    EXPECT_FALSE(executor.ConexaoPerdida());
+    executor.Executar("select count(*) from CLIENTE where ID = 77");
+    EXPECT_THAT(executor.BuscarLinhas(1), ElementsAre(ElementsAre("0")));
+}
+
+// What a termination signal leaves: pending work rolled back, never committed, and the console's line.
+TEST_F(ExecutorSqlTeste, EncerramentoPorSinalDesfazOPendente) {
+    using TTransacao = TDesfechoSinal::TTransacao;
+    EXPECT_EQ(DesfazerParaEncerrar(executor).Transacao, TTransacao::SemAlteracoes);
+    executor.Executar("insert into CLIENTE (ID, NOME) values (78, 'Nunca')");
+    EXPECT_EQ(DesfazerParaEncerrar(executor).Transacao, TTransacao::Desfeitas);
+    EXPECT_FALSE(executor.TransacaoAberta());
+    EXPECT_EQ(NomeVistoDeFora(78), "<sem linha>");
+
+    struct TCaso {
+        int Sinal;
+        TDesfechoSinal Desfecho;
+        std::string Linha;
+    };
+    for (const TCaso& caso : std::vector<TCaso>{
+             {15,
+              {TTransacao::Desfeitas, false, ""},
+              "Quadrel encerrado pelo sinal 15 (SIGTERM): as alterações pendentes foram desfeitas (Rollback), nada foi "
+              "confirmado."},
+             {2,
+              {TTransacao::Desfeitas, true, ""},
+              "Quadrel encerrado pelo sinal 2 (SIGINT): o comando em execução foi cancelado; as alterações pendentes "
+              "foram desfeitas (Rollback), nada foi confirmado."},
+             {1,
+              {TTransacao::SemExecutor, false, ""},
+              "Quadrel encerrado pelo sinal 1 (SIGHUP): o executor não chegou a abrir, nada a desfazer."},
+             {15,
+              {TTransacao::SemAlteracoes, false, ""},
+              "Quadrel encerrado pelo sinal 15 (SIGTERM): nenhuma alteração pendente, nada a desfazer."},
+             {15,
+              {TTransacao::ConexaoPerdida, false, ""},
+              "Quadrel encerrado pelo sinal 15 (SIGTERM): a conexão com o banco de dados estava perdida, nada foi "
+              "confirmado."},
+             {15,
+              {TTransacao::FalhaRollback, false, "erro A erro B"},
+              "Quadrel encerrado pelo sinal 15 (SIGTERM): o Rollback falhou (erro A erro B), nada foi confirmado."},
+         })
+        EXPECT_EQ(TextoEncerramentoSinal(caso.Sinal, caso.Desfecho), caso.Linha);
 }
 
 TEST(ValorCampoFb, NumerosComEscala) {
