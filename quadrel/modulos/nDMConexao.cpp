@@ -3,6 +3,7 @@
 #include "common/EErro.h"
 #include "common/Texto.h"
 #include "common/firebird/TextoConexao.h"
+#include "platform/Termino.h"
 #include "quadrel/modulos/LinhaComando.h"
 
 #include <cstdlib>
@@ -23,7 +24,7 @@ bool TnDMConexao::ConectarInterativo(TJanelaLogin& _AJanela, const TLoginLembrad
         try {
             Conectar(dados);
             EsquecerSenha(dados);
-            _ALembrado.Gravar(dados);
+            FDigitado = true;
             return true;
         } catch (const EErro& falha) {
             erro = falha.what();
@@ -32,6 +33,11 @@ bool TnDMConexao::ConectarInterativo(TJanelaLogin& _AJanela, const TLoginLembrad
     }
     EsquecerSenha(dados);
     return false;
+}
+
+void TnDMConexao::Lembrar(const TLoginLembrado& _ALembrado) const {
+    if (Conectado() && FDigitado)
+        _ALembrado.Gravar(FDados);
 }
 
 bool TnDMConexao::ConectarAutomatico(const std::vector<std::string>& _AArgumentos, const TLeitorAmbiente& _AAmbiente,
@@ -67,8 +73,12 @@ void TnDMConexao::Conectar(const TDadosLogin& _ADados) {
     try {
         FConexao.emplace(ConectarFb(FCliente, texto, _ADados.Usuario, _ADados.Senha));
     } catch (const Firebird::FbException& falha) {
+        // The client took SIGINT and SIGTERM for itself at this first try, even a failed one.
+        plataforma::TAvisoTermino::Reafirmar();
         throw EErro(FCliente.TextoErro(falha));
     }
+    plataforma::TAvisoTermino::Reafirmar();
     FTextoConexao = texto;
     FUsuario = _ADados.Usuario;
+    FDados = {_ADados.Servidor, _ADados.Porta, _ADados.Base, _ADados.Usuario, ""};
 }

@@ -38,14 +38,21 @@ public:
     TnDMConexao(const TnDMConexao&) = delete;
     TnDMConexao& operator=(const TnDMConexao&) = delete;
 
-    // Asks until a login works (true) or the user cancels (false). Starts from the remembered login and
-    // remembers the one that worked, without its password.
+    // Asks until a login works (true) or the user cancels (false). Starts from the remembered login.
     bool ConectarInterativo(TJanelaLogin& _AJanela, const TLoginLembrado& _ALembrado);
+    // Remembers a login typed into the window, without its password: call it once the user was admitted, so
+    // that a login the gate refused is not offered again.
+    void Lembrar(const TLoginLembrado& _ALembrado) const;
     // One try with /Base, ISC_USER and ISC_PASSWORD; the reason of a failure goes to _AErros.
     bool ConectarAutomatico(const std::vector<std::string>& _AArgumentos, const TLeitorAmbiente& _AAmbiente,
                             std::ostream& _AErros);
-    // One try; raises EErro with the server's message (or what is missing).
+    // One try; raises EErro with the server's message (or what is missing). The connection that was open is let
+    // go first.
     void Conectar(const TDadosLogin& _ADados);
+    // Closes the connection (nothing may use it any more); Dados stays.
+    void Desconectar() { FConexao.reset(); }
+    // Where and who the open connection is, without the password: what a new connection after a lost one uses.
+    const TDadosLogin& Dados() const { return FDados; }
 
     bool Conectado() const { return FConexao.has_value(); }
     Firebird::IAttachment* Conexao() const { return FConexao ? FConexao->Get() : nullptr; }
@@ -58,4 +65,6 @@ private:
     std::optional<TFb<Firebird::IAttachment>> FConexao;
     std::string FTextoConexao;
     std::string FUsuario;
+    TDadosLogin FDados;
+    bool FDigitado = false; // the login came through the window
 };

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -36,9 +37,11 @@ private:
 };
 
 // Runs _AAcao on the window that answers it, as soon as one is there (the sequence blocks in modal windows
-// and in the message loop, where only the event loop reaches).
-void QuandoAparecer(std::function<QWidget*()> _AProcurar, std::function<void(QWidget*)> _AAcao) {
-    auto* relogio = new QTimer;
+// and in the message loop, where only the event loop reaches). A watch that may never see its window belongs to
+// _ADono, and ends with it.
+void QuandoAparecer(std::function<QWidget*()> _AProcurar, std::function<void(QWidget*)> _AAcao,
+                    QObject* _ADono = nullptr) {
+    auto* relogio = new QTimer(_ADono);
     relogio->setInterval(50);
     QObject::connect(relogio, &QTimer::timeout, [relogio, _AProcurar, _AAcao] {
         if (QWidget* janela = _AProcurar(); janela != nullptr && janela->isVisible()) {
@@ -81,21 +84,16 @@ private slots:
         ::unsetenv("ISC_PASSWORD");
     }
 
-    void administradorAutomaticoChegaAoExecutorSemSplash() {
+    // Offscreen nobody could see the executor: the unattended run ends once the gate let the user in.
+    void administradorAutomaticoSemTelaTerminaDepoisDoPortao() {
         Ambiente("ANA", SenhaTeste("ANA"));
         TArgumentos argumentos({"/Produto: Financeiro ", "/auto", Base()});
         std::ostringstream erros;
         TModulosMardeno modulos(argumentos.Argc(), argumentos.Argv(), erros);
-        bool splashVisto = true;
-        QuandoAparecer([&]() -> QWidget* { return modulos.JanelaPrincipal(); },
-                       [&](QWidget* _AJanela) {
-                           splashVisto = modulos.Splash() == nullptr || modulos.Splash()->isVisible();
-                           _AJanela->close();
-                       });
         QCOMPARE(ExecutarQuadrel(modulos), TFimQuadrel::Executor);
-        QVERIFY(!splashVisto);
+        QVERIFY(modulos.JanelaPrincipal() == nullptr);
+        QVERIFY(modulos.Splash() == nullptr || !modulos.Splash()->isVisible());
         QCOMPARE(FProdutoEscolhido, std::string("Financeiro"));
-        QVERIFY(modulos.JanelaPrincipal()->windowTitle().contains("Financeiro - ANA@"));
         QCOMPARE(QApplication::applicationDisplayName(), QString("Mardeno - Executor de Comandos SQL"));
         QCOMPARE(erros.str(), std::string());
     }
@@ -151,6 +149,41 @@ private slots:
                                 "ou usuários autorizados por eles."));
         QCOMPARE(botoes, QString("[Ok]"));
         QVERIFY(modulos.JanelaPrincipal() == nullptr);
+    }
+
+    // A login that the gate refused is not offered at the next start; one that it admitted is.
+    void soOLoginAdmitidoEhLembrado() {
+        const std::string arquivo = FPasta / "mardeno/quadrel.ini";
+        std::filesystem::remove(arquivo);
+        const auto entrar = [&](const char* _AUsuario) {
+            TArgumentos argumentos({});
+            std::ostringstream erros;
+            TModulosMardeno modulos(argumentos.Argc(), argumentos.Argv(), erros);
+            QObject vigias;
+            QString oferecido;
+            QuandoAparecer([] { return qobject_cast<TnFrmLoginMardeno*>(Modal()); },
+                           [&](QWidget* _AJanela) {
+                               auto* login = static_cast<TnFrmLoginMardeno*>(_AJanela);
+                               oferecido = login->EditUsuario->text();
+                               login->Preencher({"127.0.0.1", std::to_string(ServidorProdutoTeste().Porta()), FBase,
+                                                 _AUsuario, SenhaTeste(_AUsuario)},
+                                                "");
+                               login->ButtonConectar->click();
+                           },
+                           &vigias);
+            QuandoAparecer([] { return qobject_cast<QMessageBox*>(Modal()); },
+                           [](QWidget* _AJanela) { static_cast<QMessageBox*>(_AJanela)->buttons().at(0)->click(); },
+                           &vigias);
+            QuandoAparecer([&]() -> QWidget* { return modulos.JanelaPrincipal(); },
+                           [](QWidget* _AJanela) { _AJanela->close(); }, &vigias);
+            ExecutarQuadrel(modulos);
+            return oferecido;
+        };
+        entrar("DENISE");
+        QVERIFY(!std::filesystem::exists(arquivo) || LerArquivoTeste(arquivo).find("DENISE") == std::string::npos);
+        QCOMPARE(entrar("CARLOS"), QString());
+        QCOMPARE(entrar("DENISE"), QString("CARLOS"));
+        QCOMPARE(entrar("CARLOS"), QString("CARLOS"));
     }
 
     void recusadoNaConversaoVaiParaOArquivo() {

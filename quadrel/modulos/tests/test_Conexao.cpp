@@ -147,6 +147,9 @@ TEST(ConexaoInterativa, TentaDeNovoAposSenhaErradaELembraSemASenha) {
     // The second try shows what the user typed, the server's message beside it.
     EXPECT_EQ(janela.Mostrados[1].Usuario, "CARLOS");
 
+    // Remembered only when the gate lets the user in, which the start sequence says.
+    EXPECT_FALSE(ArquivoExisteTeste(lembrado.Arquivo()));
+    conexao.Lembrar(lembrado);
     const TDadosLogin lido = lembrado.Ler();
     EXPECT_EQ(lido.Servidor, "127.0.0.1");
     EXPECT_EQ(lido.Porta, std::to_string(ServidorProdutoTeste().Porta()));
