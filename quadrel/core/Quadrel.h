@@ -21,7 +21,7 @@ inline const std::string cMensagemRecusado =
 
 // How a start ended.
 enum class TFimQuadrel {
-    Executor,     // the executor window ran and was closed
+    Executor,     // admitted: the executor window ran and was closed (or nobody could have seen it)
     SemMotor,     // the data engine is not usable
     NaoConectado, // login cancelled or the connection failed
     Recusado,     // the user is neither an administrator nor authorised

@@ -1,7 +1,9 @@
 #include "quadrel/gui/TModulosMardeno.h"
 
+#include "common/EErro.h"
 #include "common/Texto.h"
 #include "platform/LocalidadeCaracteres.h"
+#include "quadrel/core/Quadrel.h"
 #include "quadrel/gui/TextoQt.h"
 #include "quadrel/gui/TnFrmLoginMardeno.h"
 #include "quadrel/gui/nMessageDlg.h"
@@ -53,6 +55,11 @@ void TModulosMardeno::InicializarAplicacao() {
         QApplication::installTranslator(traducao);
     // The loop ends with the main window, not with the last window (the splash may be the last).
     QApplication::setQuitOnLastWindowClosed(false);
+    if (FSinais) {
+        QObject::connect(FSinais.get(), &TEncerramentoSinal::Recebido, qApp,
+                         [this](int _ASinal) { EncerrarPorSinal(_ASinal); });
+        FSinais->Ativar();
+    }
 }
 
 void TModulosMardeno::DefinirTituloAplicacao(const std::string& _ATitulo) {
@@ -60,7 +67,7 @@ void TModulosMardeno::DefinirTituloAplicacao(const std::string& _ATitulo) {
 }
 
 void TModulosMardeno::ExecutarAplicacao() {
-    if (!FnFrmSQL)
+    if (!FnFrmSQL || SinalTermino() != 0)
         return;
     QObject::connect(FnFrmSQL.get(), &TnFrmSQL::Fechada, qApp, &QApplication::quit, Qt::QueuedConnection);
     FnFrmSQL->show();
@@ -96,6 +103,8 @@ void TModulosMardeno::CriarnDMConexao(TClasseJanelaLogin /*_AJanelaLogin: the on
         return;
     }
     TnFrmLoginMardeno janela;
+    if (FSplash != nullptr && FSplash->isVisible())
+        janela.EvitarCobrir(FSplash.data());
     FnDMConexao->ConectarInterativo(janela, TLoginLembrado());
 }
 
@@ -132,11 +141,80 @@ std::string TModulosMardeno::PegarDireito(const std::string& _AChave) {
 }
 
 void TModulosMardeno::CriarnFrmSQL() {
+    // Admitted: the login may be offered again next time.
+    FnDMConexao->Lembrar(TLoginLembrado());
+    // Nobody could see the window (QT_QPA_PLATFORM=offscreen on a machine without a display), so nobody could
+    // close it: an unattended run ends here, after the gate and the modules' work.
+    if (EhExecucaoAutomatica() && !TelaVisivel())
+        return;
     std::string descricao = FnDMDireitoUsuario->Login() + "@" + FnDMConexao->TextoConexao();
     if (!FProdutoEscolhido.empty())
         descricao = FProdutoEscolhido + " - " + descricao;
     FnFrmSQL = std::make_unique<TnFrmSQL>(FnDMSQLDataSet->Executor(), ParaQString(descricao));
     FnFrmSQL->setProperty(TnFrmSplashMardeno::cPropriedadeJanelaPrincipal, true);
+    FnFrmSQL->DefinirReconexao([this] { return Reconectar(); });
+}
+
+bool TModulosMardeno::Reconectar() {
+    TExecutorSql& executor = FnDMSQLDataSet->Executor();
+    TnFrmLoginMardeno janela(FnFrmSQL.get());
+    janela.SomenteSenha();
+    TDadosLogin dados = FnDMConexao->Dados();
+    std::string erro;
+    while (janela.Executar(dados, erro)) {
+        // The old connection's objects go before the connection itself.
+        executor.Desligar();
+        FnDMDireitoUsuario.reset();
+        try {
+            FnDMConexao->Conectar(dados);
+            EsquecerSenha(dados);
+            // An administrator may have taken the right away meanwhile.
+            FnDMDireitoUsuario = std::make_unique<TnDMDireitoUsuario>(FnDMConexao->Conexao());
+            if (!UsuarioAdmitido(*this)) {
+                FnDMDireitoUsuario.reset();
+                FnDMConexao->Desconectar();
+                ::nMessageDlg(cMensagemRecusado, TTipoMensagem::Aviso, {"Ok"}, 0);
+                return false;
+            }
+            executor.TrocarConexao(FnDMConexao->Conexao());
+            return true;
+        } catch (const EErro& falha) {
+            FnDMDireitoUsuario.reset();
+            FnDMConexao->Desconectar();
+            erro = falha.what();
+            EsquecerSenha(dados);
+        }
+    }
+    EsquecerSenha(dados);
+    return false;
+}
+
+void TModulosMardeno::AtenderSinaisTermino() {
+    FSinais = std::make_unique<TEncerramentoSinal>();
+}
+
+bool TModulosMardeno::TelaVisivel() {
+    const QString plataforma = QGuiApplication::platformName();
+    return plataforma != "offscreen" && plataforma != "minimal";
+}
+
+void TModulosMardeno::EncerrarPorSinal(int /*_ASinal: the program's end says which*/) {
+    if (FnFrmSQL && FnFrmSQL->isVisible())
+        FDesfechoSinal = FnFrmSQL->EncerrarPorSinal();
+    // Whatever waits for a person ends: the login, a message box, the question of the executor's close.
+    for (int i = 0; i < 16 && QApplication::activeModalWidget() != nullptr; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialogo = qobject_cast<QDialog*>(modal))
+            dialogo->reject();
+        else
+            modal->close();
+    }
+    if (FSplash != nullptr)
+        FSplash->close();
+}
+
+std::string TModulosMardeno::LinhaEncerramento() const {
+    return TextoEncerramentoSinal(SinalTermino(), FDesfechoSinal);
 }
 
 bool TModulosMardeno::ControleConversaoAtivo() {
@@ -149,8 +227,8 @@ void TModulosMardeno::DoErroConversao(TTipoErroConversao _ATipo, const std::stri
 
 int TModulosMardeno::nMessageDlg(const std::string& _AMensagem, TTipoMensagem _ATipo,
                                  const std::vector<std::string>& _ABotoes, int _AAjuda) {
-    // Nobody would close a box in an unattended run.
-    if (EhExecucaoAutomatica()) {
+    // Nobody would close a box in an unattended run, nor in one that a signal is ending.
+    if (EhExecucaoAutomatica() || SinalTermino() != 0) {
         FErros << SubstituirTudo(_AMensagem, cCrLf, "\n") << std::endl;
         return 0;
     }

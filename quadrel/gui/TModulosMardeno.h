@@ -5,6 +5,7 @@
 // here, the last created first.
 
 #include "quadrel/core/TModulosQuadrel.h"
+#include "quadrel/gui/EncerramentoSinal.h"
 #include "quadrel/gui/nDMImage.h"
 #include "quadrel/gui/nFrmSQLSplash_U.h"
 #include "quadrel/gui/nFrmSQL_U.h"
@@ -57,11 +58,25 @@ public:
     // An error that a module raised: an error box for a person, standard error always.
     void MostrarErro(const std::string& _AMensagem);
 
+    // From now on SIGTERM, SIGINT and SIGHUP end the run in order: the executor's work is rolled back (never
+    // committed), every window closes, and the program ends with 128 + the signal's number.
+    void AtenderSinaisTermino();
+    // The signal that ended the run, or 0; and the console's line that says what became of the work.
+    int SinalTermino() const { return FSinais ? FSinais->Sinal() : 0; }
+    std::string LinhaEncerramento() const;
+
+    // Whether a person can see the windows: not on the offscreen or minimal platforms.
+    static bool TelaVisivel();
+
     // For the tests and the pictures: the windows of the run.
     TnFrmSQLSplash* Splash() const { return FSplash.data(); }
     TnFrmSQL* JanelaPrincipal() const { return FnFrmSQL.get(); }
 
 private:
+    void EncerrarPorSinal(int _ASinal);
+    // Reconectar of the executor: the password again, the gate again, the new connection to the executor.
+    bool Reconectar();
+
     int& FArgc;
     char** FArgv;
     std::vector<std::string> FArgumentos;
@@ -74,4 +89,6 @@ private:
     std::unique_ptr<TnDMDBXDataModel> FnDMDBXDataModel;
     std::unique_ptr<TnDMDireitoUsuario> FnDMDireitoUsuario;
     std::unique_ptr<TnFrmSQL> FnFrmSQL;
+    std::unique_ptr<TEncerramentoSinal> FSinais;
+    TDesfechoSinal FDesfechoSinal;
 };

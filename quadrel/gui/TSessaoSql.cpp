@@ -2,6 +2,9 @@
 
 #include "quadrel/gui/TextoQt.h"
 
+#include <optional>
+#include <utility>
+
 TSessaoSql::TSessaoSql(TExecutorSql& _AExecutor, QObject* _APai)
     : QObject(_APai), FExecutor(_AExecutor), FContexto(new QObject) {
     FThread.setObjectName("sessao-sql");
@@ -63,6 +66,10 @@ void TSessaoSql::Despachar(std::function<TEntrega()> _ATrabalho) {
             TEntrega entrega;
             try {
                 entrega = trabalho();
+            } catch (const EConexaoPerdidaSql& erro) {
+                entrega = [this, mensagem = ParaQStringLinhas(erro.what()), perdidas = erro.AlteracoesPerdidas] {
+                    emit ConexaoPerdida(mensagem, perdidas);
+                };
             } catch (const ECanceladoSql& erro) {
                 entrega = [this, mensagem = QString::fromUtf8(erro.what()), estado = Estado()] {
                     emit Falhou(mensagem, true, estado);
@@ -75,6 +82,8 @@ void TSessaoSql::Despachar(std::function<TEntrega()> _ATrabalho) {
             QMetaObject::invokeMethod(
                 this,
                 [this, entrega] {
+                    if (FEncerrada)
+                        return;
                     FOcupada = false;
                     entrega();
                     if (!FOcupada)
@@ -83,6 +92,50 @@ void TSessaoSql::Despachar(std::function<TEntrega()> _ATrabalho) {
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+void TSessaoSql::Verificar() {
+    if (FVerificando || FEncerrada)
+        return;
+    FVerificando = true;
+    QMetaObject::invokeMethod(
+        FContexto,
+        [this] {
+            std::optional<std::pair<QString, bool>> perdida;
+            try {
+                FExecutor.Verificar();
+            } catch (const EConexaoPerdidaSql& erro) {
+                perdida.emplace(ParaQStringLinhas(erro.what()), erro.AlteracoesPerdidas);
+            } catch (const std::exception&) {
+                // Any other answer is an answer: the connection is there.
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, perdida] {
+                    FVerificando = false;
+                    if (perdida && !FEncerrada)
+                        emit ConexaoPerdida(perdida->first, perdida->second);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void TSessaoSql::AguardarOcioso() {
+    QMetaObject::invokeMethod(
+        FContexto, [] {}, Qt::BlockingQueuedConnection);
+}
+
+TDesfechoSinal TSessaoSql::EncerrarDesfazendo() {
+    FEncerrada = true;
+    const bool cancelou = FOcupada;
+    if (FOcupada)
+        FExecutor.Cancelar();
+    FThread.quit();
+    FThread.wait();
+    TDesfechoSinal desfecho = DesfazerParaEncerrar(FExecutor);
+    desfecho.ComandoCancelado = cancelou;
+    return desfecho;
 }
 
 TEstadoTransacao TSessaoSql::Estado() const {

@@ -1,11 +1,20 @@
 #include "quadrel/gui/TnFrmLoginMardeno.h"
 
+#include "quadrel/gui/PosicaoLivre.h"
 #include "quadrel/gui/TextoQt.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QIntValidator>
+#include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+
+// On a screen too small to leave every item free, at least the name and these first items stay readable.
+constexpr int cItensSempreVisiveis = 3;
+
+} // namespace
 
 TnFrmLoginMardeno::TnFrmLoginMardeno(QWidget* _APai)
     : QDialog(_APai), EditServidor(new QLineEdit(this)), EditPorta(new QLineEdit(this)), EditBase(new QLineEdit(this)),
@@ -73,9 +82,33 @@ TDadosLogin TnFrmLoginMardeno::Lidos() const {
             ParaTexto(EditSenha->text())};
 }
 
+void TnFrmLoginMardeno::SomenteSenha() {
+    setWindowTitle("Conectar novamente à base de dados");
+    for (QLineEdit* campo : {EditServidor, EditPorta, EditBase, EditUsuario})
+        campo->setReadOnly(true);
+}
+
+void TnFrmLoginMardeno::PosicionarAoLadoDoSplash() {
+    if (FSplash.isNull() || !FSplash->isVisible())
+        return;
+    const QScreen* tela = FSplash->screen();
+    if (tela == nullptr)
+        return;
+    // The frame that the window manager adds is not known before the window shows: a title bar's worth.
+    const QSize tamanho = size() + QSize(8, 40);
+    const QRect area = tela->availableGeometry();
+    const QRect splash = FSplash->frameGeometry();
+    std::optional<QPoint> lugar = PosicaoLivre(FSplash->AreaTextos(), splash, tamanho, area);
+    if (!lugar)
+        lugar = PosicaoLivre(FSplash->AreaTextos(cItensSempreVisiveis), splash, tamanho, area);
+    if (lugar)
+        move(*lugar);
+}
+
 bool TnFrmLoginMardeno::Executar(TDadosLogin& _ADados, const std::string& _AErro) {
     Preencher(_ADados, _AErro);
     adjustSize();
+    PosicionarAoLadoDoSplash();
     const bool confirmou = exec() == QDialog::Accepted;
     _ADados = Lidos();
     // The password leaves the window with the data; none stays in the field for the next try.

@@ -3,11 +3,13 @@
 // The login window: server, port, database, user and password; after a failed try it shows the server's
 // message above the fields and lets the user try again or cancel.
 
+#include "quadrel/gui/TnFrmSplashMardeno.h"
 #include "quadrel/modulos/nDMConexao.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 class TnFrmLoginMardeno : public QDialog, public TJanelaLogin {
@@ -21,6 +23,11 @@ public:
     void Preencher(const TDadosLogin& _ADados, const std::string& _AErro);
     TDadosLogin Lidos() const;
 
+    // Comes up beside the splash, leaving its name and items readable (at least the first ones on a small screen).
+    void EvitarCobrir(TnFrmSplashMardeno* _ASplash) { FSplash = _ASplash; }
+    // Connecting again after a lost connection: the same server, database and user, only the password typed.
+    void SomenteSenha();
+
     QLineEdit* EditServidor;
     QLineEdit* EditPorta;
     QLineEdit* EditBase;
@@ -29,4 +36,9 @@ public:
     QLabel* LabelErro;
     QPushButton* ButtonConectar;
     QPushButton* ButtonCancelar;
+
+private:
+    QPointer<TnFrmSplashMardeno> FSplash;
+
+    void PosicionarAoLadoDoSplash();
 };

@@ -6,6 +6,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 // Where the texts go over the picture: the name at the top left, the items in a column below it, all on the
@@ -73,6 +75,19 @@ void TnFrmSplashMardeno::Montar() {
         item->show();
         LabelsItens.push_back(item);
     }
+}
+
+QRect TnFrmSplashMardeno::AreaTextos(int _AItens) const {
+    QRect area;
+    if (LabelAppName != nullptr)
+        area = LabelAppName->geometry();
+    const size_t itens = _AItens < 0 ? LabelsItens.size() : std::min<size_t>(_AItens, LabelsItens.size());
+    for (size_t i = 0; i < itens; ++i) {
+        // The text's own width, not the label's column.
+        const QLabel* item = LabelsItens[i];
+        area |= QRect(item->pos(), QSize(std::min(item->sizeHint().width(), item->width()), item->height()));
+    }
+    return area.translated(mapToGlobal(QPoint(0, 0)));
 }
 
 void TnFrmSplashMardeno::showEvent(QShowEvent* _AEvento) {

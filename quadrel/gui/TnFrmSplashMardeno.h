@@ -6,6 +6,7 @@
 // appears (a top-level window with the property "JanelaPrincipal").
 
 #include <QLabel>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -25,6 +26,10 @@ public:
 
     // Lays the name and items over the picture (the first show does it; idempotent).
     void Montar();
+
+    // Where the name and the first _AItens items are on the screen (all items when negative): what a window
+    // shown beside the splash must leave readable.
+    QRect AreaTextos(int _AItens = -1) const;
 
     QLabel* nImageFundo;
     QLabel* LabelAppName = nullptr;

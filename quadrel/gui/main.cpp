@@ -1,5 +1,6 @@
 // quadrel [/Produto:<produto>] [/auto /Base:<servidor/porta:caminho>] [/Conversao:<arquivo>]
-// The start program of the SQL command executor; see the README.
+// The start program of the SQL command executor; see the README. SIGTERM, SIGINT and SIGHUP roll the open work
+// back and end it with 128 + the signal's number.
 
 #include "platform/LocalidadeCaracteres.h"
 #include "quadrel/core/Quadrel.h"
@@ -29,14 +30,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     int codigo = 2;
+    int sinal = 0;
     {
         TModulosMardeno modulos(argc, argv, std::cerr);
+        modulos.AtenderSinaisTermino();
         try {
             codigo = CodigoSaida(ExecutarQuadrel(modulos));
         } catch (const std::exception& erro) {
             modulos.MostrarErro(erro.what());
         }
+        // Ended by SIGTERM, SIGINT or SIGHUP: the console that started us learns what became of the work.
+        sinal = modulos.SinalTermino();
+        if (sinal != 0)
+            std::cerr << modulos.LinhaEncerramento() << std::endl;
     }
     EncerrarMotorDados();
-    return codigo;
+    return sinal != 0 ? 128 + sinal : codigo;
 }

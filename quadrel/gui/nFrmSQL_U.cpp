@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -40,6 +41,12 @@ TnFrmSQL::TnFrmSQL(TExecutorSql& _AExecutor, const QString& _ADescricao, QWidget
     AtualizarBotoes();
     AtualizarEstado({});
     resize(980, 680);
+    FVerificacao.setInterval(cIntervaloVerificacaoMs);
+    connect(&FVerificacao, &QTimer::timeout, this, [this] {
+        if (!FSessao.Ocupada() && !FPerdida)
+            FSessao.Verificar();
+    });
+    FVerificacao.start();
 }
 
 TnFrmSQL::~TnFrmSQL() = default;
@@ -56,6 +63,9 @@ void TnFrmSQL::MontarControles() {
     ButtonCancelar = NovoBotao(central, "ButtonCancelar", "Cancelar", "Interrompe o comando em execução");
     ButtonCommit = NovoBotao(central, "ButtonCommit", "Commit", "Confirma o trabalho da transação");
     ButtonRollback = NovoBotao(central, "ButtonRollback", "Rollback", "Desfaz o trabalho da transação");
+    ButtonReconectar = NovoBotao(central, "ButtonReconectar", "Reconectar", "Conecta de novo ao banco de dados");
+    ButtonReconectar->hide();
+    connect(ButtonReconectar, &QPushButton::clicked, this, &TnFrmSQL::ButtonReconectarClick);
     connect(ButtonExecutar, &QPushButton::clicked, this, &TnFrmSQL::ButtonExecutarClick);
     connect(ButtonCancelar, &QPushButton::clicked, this, &TnFrmSQL::ButtonCancelarClick);
     connect(ButtonCommit, &QPushButton::clicked, this, &TnFrmSQL::ButtonCommitClick);
@@ -76,6 +86,8 @@ void TnFrmSQL::MontarControles() {
     botoes->addSpacing(24);
     botoes->addWidget(ButtonCommit);
     botoes->addWidget(ButtonRollback);
+    botoes->addSpacing(24);
+    botoes->addWidget(ButtonReconectar);
     botoes->addStretch();
 
     GridResultado = new QTableView(central);
@@ -86,21 +98,38 @@ void TnFrmSQL::MontarControles() {
     GridResultado->horizontalHeader()->setDefaultSectionSize(140);
     GridResultado->verticalHeader()->setDefaultSectionSize(GridResultado->fontMetrics().height() + 8);
 
-    LabelMensagem = new QLabel(central);
+    // The message shares the lower pane with the grid and scrolls when it is longer than the room there.
+    auto* resultado = new QWidget(central);
+    LabelMensagem = new QLabel;
     LabelMensagem->setObjectName("LabelMensagem");
     LabelMensagem->setWordWrap(true);
     LabelMensagem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelMensagem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollMensagem = new QScrollArea(resultado);
+    ScrollMensagem->setObjectName("ScrollMensagem");
+    ScrollMensagem->setWidget(LabelMensagem);
+    ScrollMensagem->setWidgetResizable(true);
+    ScrollMensagem->setFrameShape(QFrame::NoFrame);
+    ScrollMensagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollMensagem->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    ScrollMensagem->setMinimumHeight(LabelMensagem->fontMetrics().lineSpacing() + 4);
+    ScrollMensagem->installEventFilter(this); // a new width wraps the message anew
+    ScrollMensagem->hide();
+    auto* painel = new QVBoxLayout(resultado);
+    painel->setContentsMargins(0, 0, 0, 0);
+    painel->addWidget(GridResultado, 1);
+    painel->addWidget(ScrollMensagem);
 
     auto* divisao = new QSplitter(Qt::Vertical, central);
+    divisao->setObjectName("DivisaoSQL");
     divisao->addWidget(MemoSQL);
-    divisao->addWidget(GridResultado);
+    divisao->addWidget(resultado);
     divisao->setStretchFactor(0, 1);
     divisao->setStretchFactor(1, 3);
 
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(botoes);
     layout->addWidget(divisao, 1);
-    layout->addWidget(LabelMensagem);
     setCentralWidget(central);
 
     LabelLinhas = new QLabel(this);
@@ -117,10 +146,12 @@ void TnFrmSQL::LigarSessao() {
     connect(&FSessao, &TSessaoSql::Executado, this, &TnFrmSQL::AoExecutar);
     connect(&FSessao, &TSessaoSql::LinhasBuscadas, this,
             [this](const std::vector<TLinhaSql>& _ALinhas, bool _AHaMais, const TEstadoTransacao& _AEstado) {
-                const bool primeira = FModelo.rowCount() == 0;
+                const int antes = FModelo.rowCount();
                 FModelo.Acrescentar(_ALinhas, _AHaMais);
-                if (primeira)
+                if (antes == 0)
                     AjustarColunas();
+                else
+                    AlargarColunas(antes);
                 AtualizarEstado(_AEstado);
                 MostrarMensagem("");
                 AtualizarLinhas();
@@ -139,6 +170,7 @@ void TnFrmSQL::LigarSessao() {
                 MostrarMensagem(_AMensagem, !_ACancelado);
                 FFecharAoTerminar = FFecharAoTerminar && _ACancelado; // a failed Commit keeps the window open
             });
+    connect(&FSessao, &TSessaoSql::ConexaoPerdida, this, &TnFrmSQL::AoPerderConexao);
     connect(&FSessao, &TSessaoSql::Livre, this, [this] {
         AtualizarBotoes();
         AtualizarLinhas();
@@ -174,6 +206,44 @@ void TnFrmSQL::ButtonRollbackClick() {
     FSessao.Desfazer();
 }
 
+void TnFrmSQL::ButtonReconectarClick() {
+    if (!FPerdida || !FReconectar || FSessao.Ocupada())
+        return;
+    FSessao.AguardarOcioso(); // a question about the old connection may still be on its way
+    if (!FReconectar())
+        return;
+    FPerdida = false;
+    FModelo.Limpar();
+    AtualizarLinhas();
+    AtualizarEstado({});
+    MostrarMensagem("Conectado novamente. Nenhuma transação aberta.");
+}
+
+void TnFrmSQL::AoPerderConexao(const QString& _AMensagem, bool _AAlteracoesPerdidas) {
+    if (FPerdida)
+        return; // told already, with what was lost
+    FPerdida = true;
+    FFecharAoTerminar = false;
+    FModelo.Encerrar();
+    AtualizarEstado({});
+    AtualizarLinhas();
+    QString texto = _AAlteracoesPerdidas
+                        ? "A conexão com o banco de dados foi perdida: as alterações pendentes não foram confirmadas "
+                          "e se perderam."
+                        : "A conexão com o banco de dados foi perdida.";
+    if (FReconectar)
+        texto += " Use Reconectar para conectar de novo.";
+    MostrarMensagem(texto + "\n" + _AMensagem, true);
+}
+
+TDesfechoSinal TnFrmSQL::EncerrarPorSinal() {
+    FVerificacao.stop();
+    const TDesfechoSinal desfecho = FSessao.EncerrarDesfazendo();
+    FEncerrando = true;
+    close();
+    return desfecho;
+}
+
 void TnFrmSQL::AoExecutar(const TResultadoSql& _AResultado, bool _AHaMais, const TEstadoTransacao& _AEstado) {
     AtualizarEstado(_AEstado);
     using TTipo = TResultadoSql::TTipo;
@@ -205,23 +275,46 @@ void TnFrmSQL::AoExecutar(const TResultadoSql& _AResultado, bool _AHaMais, const
 void TnFrmSQL::MostrarMensagem(const QString& _ATexto, bool _AErro) {
     LabelMensagem->setText(_ATexto);
     LabelMensagem->setStyleSheet(_AErro ? "color: #b00020;" : "");
+    ScrollMensagem->setVisible(!_ATexto.isEmpty());
+    AjustarAlturaMensagem();
+}
+
+// As tall as the wrapped message, no taller: the grid keeps the rest, and a message longer than the pane scrolls.
+void TnFrmSQL::AjustarAlturaMensagem() {
+    const int largura = ScrollMensagem->viewport()->width() - ScrollMensagem->verticalScrollBar()->sizeHint().width();
+    ScrollMensagem->setMaximumHeight(
+        std::max(LabelMensagem->heightForWidth(std::max(largura, 100)) + 2, ScrollMensagem->minimumHeight()));
+}
+
+bool TnFrmSQL::eventFilter(QObject* _AObjeto, QEvent* _AEvento) {
+    if (_AObjeto == ScrollMensagem && _AEvento->type() == QEvent::Resize)
+        AjustarAlturaMensagem();
+    return QMainWindow::eventFilter(_AObjeto, _AEvento);
 }
 
 void TnFrmSQL::AtualizarEstado(const TEstadoTransacao& _AEstado) {
-    FEstado = _AEstado;
-    LabelTransacao->setText(_AEstado.Alteracoes ? "Transação com alterações pendentes"
-                            : _AEstado.Aberta   ? "Transação aberta, sem alterações"
-                                                : "Sem transação aberta");
-    LabelTransacao->setStyleSheet(_AEstado.Alteracoes ? "color: #b35900; font-weight: bold;" : "");
+    FEstado = FPerdida ? TEstadoTransacao{} : _AEstado;
+    if (FPerdida) {
+        LabelTransacao->setText("Conexão com o banco de dados perdida");
+        LabelTransacao->setStyleSheet("color: #b00020; font-weight: bold;");
+    } else {
+        LabelTransacao->setText(FEstado.Alteracoes ? "Transação com alterações pendentes"
+                                : FEstado.Aberta   ? "Transação aberta, sem alterações"
+                                                   : "Sem transação aberta");
+        LabelTransacao->setStyleSheet(FEstado.Alteracoes ? "color: #b35900; font-weight: bold;" : "");
+    }
     AtualizarBotoes();
 }
 
+// On a lost connection nothing runs and nothing is offered but a new connection: a Commit there could only fail.
 void TnFrmSQL::AtualizarBotoes() {
     const bool livre = !FSessao.Ocupada();
-    ButtonExecutar->setEnabled(livre);
+    ButtonExecutar->setEnabled(livre && !FPerdida);
     ButtonCancelar->setEnabled(!livre);
-    ButtonCommit->setEnabled(livre && FEstado.Aberta);
-    ButtonRollback->setEnabled(livre && FEstado.Aberta);
+    ButtonCommit->setEnabled(livre && !FPerdida && FEstado.Aberta);
+    ButtonRollback->setEnabled(livre && !FPerdida && FEstado.Aberta);
+    ButtonReconectar->setVisible(FPerdida && FReconectar);
+    ButtonReconectar->setEnabled(livre);
 }
 
 void TnFrmSQL::AtualizarLinhas() {
@@ -244,10 +337,23 @@ void TnFrmSQL::AjustarColunas() {
     GridResultado->resizeColumnsToContents();
     for (int coluna = 0; coluna < FModelo.columnCount(); ++coluna)
         GridResultado->setColumnWidth(coluna, std::clamp(GridResultado->columnWidth(coluna), 60, cLarguraMaximaColuna));
+    AlargarColunas(0);
+}
+
+void TnFrmSQL::AlargarColunas(int _APrimeiraLinha) {
+    for (int coluna = 0; coluna < FModelo.columnCount(); ++coluna) {
+        int largura = GridResultado->columnWidth(coluna);
+        if (largura >= cLarguraMaximaColuna)
+            continue;
+        for (int linha = _APrimeiraLinha; linha < FModelo.rowCount(); ++linha)
+            largura = std::max(largura, GridResultado->sizeHintForIndex(FModelo.index(linha, coluna)).width() +
+                                            GridResultado->showGrid());
+        GridResultado->setColumnWidth(coluna, std::min(largura, cLarguraMaximaColuna));
+    }
 }
 
 void TnFrmSQL::closeEvent(QCloseEvent* _AEvento) {
-    if (!DecidirAoFechar()) {
+    if (!FEncerrando && !DecidirAoFechar()) {
         _AEvento->ignore();
         return;
     }
@@ -263,7 +369,7 @@ bool TnFrmSQL::DecidirAoFechar() {
         return false;
     }
     FFecharAoTerminar = false;
-    if (!FEstado.Alteracoes)
+    if (FPerdida || !FEstado.Alteracoes)
         return true;
     QMessageBox pergunta(QMessageBox::Question, windowTitle(),
                          "A transação tem alterações que ainda não foram confirmadas.\n"

@@ -1,6 +1,7 @@
 // The executor window on a real Firebird server, driven as a user does: type, Ctrl+Enter, read the grid,
 // Commit, Rollback, Cancelar, close.
 
+#include "quadrel/gui/TextoQt.h"
 #include "quadrel/gui/nFrmSQL_U.h"
 #include "quadrel/modulos/nDMConexao.h"
 #include "quadrel/modulos/tests/BaseProdutoTeste.h"
@@ -126,6 +127,107 @@ private slots:
         QCOMPARE(Janela().Modelo().rowCount(), 1000);
         QCOMPARE(Celula(999, 1), QString("linha 1000"));
         QCOMPARE(Janela().LabelLinhas->text(), QString("1000 linhas"));
+    }
+
+    // Widths come from the first portion; a later portion with longer values widens its column, so "1983000000"
+    // is not cut to "1983000…" once the grid scrolls there.
+    void colunasAlargamQuandoUmaPorcaoSeguintePede() {
+        Executar("with recursive N (I) as (select 1 from rdb$database union all select I + 1 from N where I < 450) "
+                 "select I, case when I <= 250 then 'x' else '1983000000 1983000000' end as V from N");
+        const int larguraInicial = Janela().GridResultado->columnWidth(1);
+        while (Janela().Modelo().HaMais()) {
+            const int antes = Janela().Modelo().rowCount();
+            Janela().GridResultado->scrollToBottom();
+            QTRY_VERIFY(Janela().Modelo().rowCount() > antes || !Janela().Modelo().HaMais());
+            QTRY_VERIFY(!Janela().Sessao().Ocupada());
+        }
+        QCOMPARE(Janela().Modelo().rowCount(), 450);
+        const int necessaria = Janela().GridResultado->sizeHintForIndex(Janela().Modelo().index(400, 1)).width();
+        QVERIFY2(Janela().GridResultado->columnWidth(1) >= necessaria,
+                 qPrintable(QString("%1 < %2 (antes %3)")
+                                .arg(Janela().GridResultado->columnWidth(1))
+                                .arg(necessaria)
+                                .arg(larguraInicial)));
+    }
+
+    // A long error takes the grid's room (and scrolls), never the editor's.
+    void editorGuardaOTamanhoQuandoHaErro() {
+        ServidorProdutoTeste().Executar(FBase, "create exception ERRO_LONGO 'longo';\n");
+        Executar("select 1 from rdb$database");
+        const int altura = Janela().MemoSQL->height();
+        QString texto;
+        for (int i = 0; i < 12; ++i)
+            texto += QString("Linha %1 de uma explicação longa do servidor sobre o que falhou. ").arg(i);
+        Executar("execute block as begin exception ERRO_LONGO '" + texto + "'; end");
+        QVERIFY2(Janela().LabelMensagem->text().contains("Linha 11"), qPrintable(Janela().LabelMensagem->text()));
+        QTest::qWait(100); // the layout settles
+        QCOMPARE(Janela().MemoSQL->height(), altura);
+        QVERIFY(Janela().LabelMensagem->isVisible());
+    }
+
+    // An administrator ends the executor's attachment while it holds work: the status line says so at once,
+    // the work counts as lost, Commit is not offered, and Reconectar goes on with a new connection.
+    void conexaoApagadaAvisaEOfereceReconectar() {
+        bool pediuReconexao = false;
+        Janela().DefinirReconexao([&] {
+            pediuReconexao = true;
+            FExecutor->Desligar();
+            FConexao->Conectar({"127.0.0.1", std::to_string(ServidorProdutoTeste().Porta()), FBase, "SYSDBA",
+                                ServidorProdutoTeste().Senha()});
+            FExecutor->TrocarConexao(FConexao->Conexao());
+            return true;
+        });
+        Executar("select current_connection from rdb$database");
+        const std::string anexacao = ParaTexto(Celula(0, 0));
+        Executar("insert into NOTA (ID, CLIENTE) values (60, 'Perdida')");
+        QCOMPARE(Janela().LabelTransacao->text(), QString("Transação com alterações pendentes"));
+        ServidorProdutoTeste().Executar(FBase,
+                                        "delete from mon$attachments where mon$attachment_id = " + anexacao + ";\n");
+
+        QTRY_COMPARE_WITH_TIMEOUT(Janela().LabelTransacao->text(), QString("Conexão com o banco de dados perdida"),
+                                  3 * TnFrmSQL::cIntervaloVerificacaoMs);
+        QVERIFY(!Janela().ButtonCommit->isEnabled());
+        QVERIFY(!Janela().ButtonRollback->isEnabled());
+        QVERIFY(!Janela().ButtonExecutar->isEnabled());
+        QVERIFY(Janela().ButtonReconectar->isVisible());
+        QVERIFY2(Janela().LabelMensagem->text().contains("alterações pendentes não foram confirmadas"),
+                 qPrintable(Janela().LabelMensagem->text()));
+
+        QTest::mouseClick(Janela().ButtonReconectar, Qt::LeftButton);
+        QVERIFY(pediuReconexao);
+        QCOMPARE(Janela().LabelTransacao->text(), QString("Sem transação aberta"));
+        QVERIFY(!Janela().ButtonReconectar->isVisible());
+        Executar("select count(*) from NOTA where ID = 60");
+        QCOMPARE(Celula(0, 0), QString("0"));
+    }
+
+    // The server stops under an open executor with work pending: said at once, and closing asks nothing (there
+    // is nothing left to commit).
+    void servidorParadoAvisaEFechaSemPerguntar() {
+        auto servidor = std::make_unique<TServidorFirebird>();
+        const std::string base = servidor->Arquivo("parado.fdb");
+        servidor->CriarBanco(base, "create table T (ID integer);");
+        TnDMConexao conexao;
+        conexao.Conectar({"127.0.0.1", std::to_string(servidor->Porta()), base, "SYSDBA", servidor->Senha()});
+        TExecutorSql executor(conexao.Conexao());
+        TnFrmSQL janela(executor, "parado");
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        janela.MemoSQL->setPlainText("insert into T values (1)");
+        janela.ButtonExecutarClick();
+        QTRY_COMPARE(janela.LabelTransacao->text(), QString("Transação com alterações pendentes"));
+        servidor.reset();
+
+        QTRY_COMPARE_WITH_TIMEOUT(janela.LabelTransacao->text(), QString("Conexão com o banco de dados perdida"),
+                                  3 * TnFrmSQL::cIntervaloVerificacaoMs);
+        QVERIFY(!janela.ButtonCommit->isEnabled());
+        QSignalSpy fechada(&janela, &TnFrmSQL::Fechada);
+        QTimer::singleShot(500, &janela, [] {
+            if (QWidget* caixa = QApplication::activeModalWidget())
+                caixa->close(); // a question that should not have come
+        });
+        janela.close();
+        QCOMPARE(fechada.count(), 1);
     }
 
     void cancelarUmaConsultaDemorada() {

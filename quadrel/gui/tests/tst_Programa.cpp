@@ -1,6 +1,7 @@
 // The program "quadrel" as the scheduler or a conversion run starts it: no window waits, the outcome is in
 // the exit status, on standard error or in the conversion file.
 
+#include "quadrel/gui/tests/ProgramaTeste.h"
 #include "quadrel/modulos/tests/BaseProdutoTeste.h"
 #include "testsupport/ProcessoTeste.h"
 
@@ -40,6 +41,26 @@ private slots:
         QCOMPARE(r.Codigo, 1);
         QCOMPARE(QString::fromStdString(r.Erros), QString("Este aplicativo só pode ser usado pelos administradores\n"
                                                           "ou usuários autorizados por eles.\n"));
+    }
+
+    // Offscreen (what the README advises without a display) nobody could see or close the executor: an admitted
+    // unattended run ends after the gate and the modules' work, successfully.
+    void admitidoAutomaticoSemTelaTerminaComZero() {
+        for (const char* plataforma : {"offscreen", "minimal"}) {
+            TAmbienteTeste ambiente = {{"ISC_USER", "CARLOS"},
+                                       {"ISC_PASSWORD", SenhaTeste("CARLOS")},
+                                       {"QT_QPA_PLATFORM", plataforma},
+                                       {"XDG_CONFIG_HOME", FPasta / "config"},
+                                       {"XDG_RUNTIME_DIR", FPasta / "runtime"}};
+            const std::string saida = FPasta / "saida.txt";
+            const pid_t pid = IniciarProcessoTeste({QUADREL_PROGRAMA, "/auto", Base(), "/Anonimizar"}, ambiente, saida);
+            const std::optional<TFimPrograma> fim = AguardarFimPrograma(pid, std::chrono::seconds(60));
+            QVERIFY2(fim.has_value(), plataforma);
+            QVERIFY(!fim->PorSinal);
+            QCOMPARE(fim->Valor, 0);
+            // The modules' work ran (the anonymisation says it on standard error).
+            QVERIFY2(LerArquivoTeste(saida).find("anonimiza") != std::string::npos, LerArquivoTeste(saida).c_str());
+        }
     }
 
     void recusadoNaConversaoSoNoArquivo() {
