@@ -108,6 +108,19 @@ void EscreverLinhaTermino(int _ASinal) {
 pthread_t gDono;
 std::atomic<bool> gTemDono{false};
 
+// Work that must be put right before the program ends (TTerminoAdiado), and the signal kept for its end.
+std::atomic<int> gAdiamentos{0};
+std::atomic<int> gSinalPendente{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// Cleans up and ends the program by the signal. Async-signal-safe.
+void Encerrar(int _ASinal) {
+    LimparParaTermino();
+    EscreverLinhaTermino(_ASinal);
+    std::signal(_ASinal, SIG_DFL);
+    std::raise(_ASinal); // in the handler: delivered with its default action once the handler returns
+}
+
 void TratarTermino(int _ASinal) {
     // Delivered to another thread (the window toolkit's, the Firebird client's), the signal goes to the owner,
     // where it waits for the end of a start or a reap that is going on; pthread_kill is async-signal-safe.
@@ -115,13 +128,35 @@ void TratarTermino(int _ASinal) {
         ::pthread_kill(gDono, _ASinal);
         return;
     }
-    LimparParaTermino();
-    EscreverLinhaTermino(_ASinal);
-    std::signal(_ASinal, SIG_DFL);
-    std::raise(_ASinal); // delivered with its default action once the handler returns
+    int nenhum = 0;
+    if (gAdiamentos.load() > 0 && gSinalPendente.compare_exchange_strong(nenhum, _ASinal)) {
+        // The children end now; the owner puts its work right and ends the program afterwards.
+        for (TVagaGrupo& vaga : gGrupos)
+            if (vaga.Estado == cEmUso)
+                ::kill(-vaga.Grupo, SIGKILL);
+        return;
+    }
+    Encerrar(_ASinal);
 }
 
 } // namespace
+
+TTerminoAdiado::TTerminoAdiado() {
+    ++gAdiamentos;
+}
+
+TTerminoAdiado::~TTerminoAdiado() {
+    if (--gAdiamentos > 0)
+        return;
+    if (const int sinal = gSinalPendente.exchange(0); sinal != 0) {
+        TSinaisTerminoBloqueados bloqueio; // a second signal must not cut the clean-up short
+        Encerrar(sinal);
+    }
+}
+
+int SinalTerminoPendente() noexcept {
+    return gSinalPendente.load();
+}
 
 void TGrupoTermino::Registrar(pid_t _AGrupo) {
     Liberar();

@@ -1,11 +1,12 @@
 #include "common/EErro.h"
+#include "common/U_Funcoes.h"
 #include "common/firebird/ClienteFirebird.h"
 #include "common/nUtilConfig.h"
-#include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/BackupFirebird.h"
 #include "resgard/firebird/GbakLinhas.h"
+#include "resgard/firebird/RegistroReconstrucao.h"
 #include "testsupport/InterfaceRoteirizada.h"
 #include "testsupport/PastaTemporaria.h"
 #include "testsupport/ServidorFirebird.h"
@@ -36,6 +37,8 @@ protected:
         job.FLocalidade = plataforma::LocalidadeBrasil();
         job.RemoverTodasEntradas();
         job.FDirDestino = pasta / "destino com espaço/";
+        // The rebuild keeps its record beside the job file.
+        job.FNomeArquivo = pasta / "trabalho.rsg";
     }
 
     // A product database with the notice tables and one table of data.
@@ -223,27 +226,53 @@ TEST_F(BackupFirebirdTeste, BaseComOutraConexaoNaoERestaurada) {
     EXPECT_NE(aviso[0][1].find("Restore:\r\nError cod: "), std::string::npos);
 }
 
-TEST_F(BackupFirebirdTeste, BaseDeAvisosQueRecusaOInsertEncerraComOErro) {
+// Fault: in an unattended run a notice that could not be written ended the run: the next databases were not
+// backed up. It is an error of the run now, and the run goes on.
+TEST_F(BackupFirebirdTeste, AvisoQueNaoPodeSerGravadoNaoParaAsOutrasBases) {
     const std::string base = NovoBanco("recusa");
+    const std::string segunda = NovoBanco("segunda");
     Servidor().Executar(base, "drop table DVLAVISO;");
     Entrada(base);
+    Entrada(segunda);
     job.FModoAutomatico = true;
-    EXPECT_THROW(BackupFirebird(job), EErro);
+    std::vector<std::string> backups;
+    ASSERT_NO_THROW(backups = BackupFirebird(job));
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_TRUE(ArquivoExisteTeste(backups[0]));
+    EXPECT_TRUE(ArquivoExisteTeste(backups[1]));
+    EXPECT_EQ(job.FErro.rfind("Aviso não gravado: 127.0.0.1/", 0), 0u) << job.FErro;
+    EXPECT_NE(job.FErro.find("Aviso: Backup realizado com sucesso"), std::string::npos) << job.FErro;
+    EXPECT_EQ(job.FErro.find(Servidor().Senha()), std::string::npos);
     EXPECT_EQ(job.Entradas()[0]->EditSenha.Texto(), std::string(Servidor().Senha().size(), '*'));
 }
 
-TEST_F(BackupFirebirdTeste, BaseVelhaQueJaExisteImpedeARestauracaoSemPerderNada) {
+// A file of an earlier program left beside the database is none of this run's: it stays as it was, and a new
+// database in the way stops the rebuild without touching anything.
+TEST_F(BackupFirebirdTeste, ArquivosAlheiosAoLadoDaBaseFicamIntocados) {
     const std::string base = NovoBanco("velhaexiste");
     const TLinhasIsql antes = Dados(base);
     const std::string velha = base.substr(0, base.size() - 4) + "velho.fdb";
+    const std::string nova = base.substr(0, base.size() - 4) + "novo.fdb";
     GravarArquivoTeste(velha, "sobra de uma execução anterior");
     Entrada(base);
     job.CheckBoxRestore.DefinirMarcado(true);
-    EXPECT_THROW(BackupFirebird(job), EErro);
+    EXPECT_NO_THROW(BackupFirebird(job));
     EXPECT_EQ(LerArquivoTeste(velha), "sobra de uma execução anterior");
+    EXPECT_EQ(Dados(base), antes);
+    EXPECT_EQ(ModoDesligamento(base), "0");
+
+    GravarArquivoTeste(nova, "outra sobra");
+    try {
+        BackupFirebird(job);
+        ADD_FAILURE() << "deveria falhar";
+    } catch (const EErro& e) {
+        EXPECT_NE(std::string(e.what()).find("O arquivo " + nova + " já existe; nada foi alterado."), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(LerArquivoTeste(nova), "outra sobra");
     EXPECT_EQ(Dados(base), antes); // back in use
     EXPECT_EQ(ModoDesligamento(base), "0");
-    EXPECT_FALSE(ArquivoExisteTeste(base.substr(0, base.size() - 4) + "novo.fdb"));
+    EXPECT_FALSE(ArquivoExisteTeste(ArquivoRegistroReconstrucao(job.FNomeArquivo)));
 }
 
 namespace {
@@ -289,8 +318,7 @@ private:
                 TFb<Firebird::IAttachment> conexao(ConectarFb(cliente, FConexao, FUsuario, FSenha));
                 TFb<Firebird::ITransaction> transacao(conexao->startTransaction(cliente.St(), 0, nullptr));
                 const std::string sql = "insert into DADOS values (" + std::to_string(id) + ", 'sessão')";
-                conexao->execute(cliente.St(), transacao.Get(), 0, sql.c_str(), 3, nullptr, nullptr, nullptr,
-                                 nullptr);
+                conexao->execute(cliente.St(), transacao.Get(), 0, sql.c_str(), 3, nullptr, nullptr, nullptr, nullptr);
                 ConfirmarFb(cliente, transacao);
                 {
                     std::lock_guard<std::mutex> trava(FTrava);
@@ -434,7 +462,7 @@ private:
                 std::ifstream estado(entrada.path() / "stat");
                 std::string pid, comando, situacao, ppid;
                 estado >> pid >> comando >> situacao >> ppid;
-                if (ppid != pai || (comando != "(gbak)" && comando != "(gfix)"))
+                if (ppid != pai || (comando != "(gbak)" && comando != "(gfix)" && comando != "(fbstat)"))
                     continue;
                 std::ifstream arquivo(entrada.path() / "cmdline", std::ios::binary);
                 std::string texto((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
@@ -505,6 +533,7 @@ TEST_F(BackupFirebirdTeste, GfixAusenteDizQueNaoFoiEncontrado) {
     job.FModoAutomatico = true;
     TPastaTemporaria ferramentas;
     ASSERT_EQ(::symlink("/usr/bin/gbak", (ferramentas / "gbak").c_str()), 0);
+    ASSERT_EQ(::symlink("/usr/bin/fbstat", (ferramentas / "fbstat").c_str()), 0);
     const std::string caminho = std::getenv("PATH");
     ::setenv("PATH", ferramentas.Caminho().c_str(), 1);
     const auto backups = BackupFirebird(job);

@@ -1,5 +1,6 @@
 #include "resgard/core/fraFbBase_U.h"
 #include "resgard/firebird/GbakLinhas.h"
+#include "resgard/firebird/LocalBase.h"
 
 #include "platform/Processo.h"
 #include "testsupport/EntradaTeste.h"
@@ -28,20 +29,78 @@ TEST(GbakLinhas, NomesEExtensoesDosBackups) {
 TEST(GbakLinhas, LinhasLetraPorLetraSemSenha) {
     TfraFbBase f;
     PreencherEntrada(f, "Servidor", "3050", "C:\\dados\\base.fdb", "SYSDBA", "segredo");
-    EXPECT_EQ(LinhaBackupGbak(f, "C:\\d\\Firebird\\x.FBK", "C:\\d\\Firebird\\x.FBK.log"),
+    EXPECT_EQ(LinhaBackupGbak(f, "C:\\d\\Firebird\\x.FBK", nullptr),
               std::string(cGbak) + " -Backup -z \"Servidor/3050:C:\\dados\\base.fdb\" \"C:\\d\\Firebird\\x.FBK\" -USER "
-                                   "\"SYSDBA\" -v -y \"C:\\d\\Firebird\\x.FBK.log\"");
-    EXPECT_EQ(LinhaRestauracaoGbak(f, "/d/x.FBK", "C:\\dados\\basenovo.fdb", "/b.fdb.log"),
-              std::string(cGbak) + " -c -v \"/d/x.FBK\" \"Servidor/3050:C:\\dados\\basenovo.fdb\" -USER \"SYSDBA\" -y "
-                                   "\"/b.fdb.log\"");
+                                   "\"SYSDBA\" -v");
+    EXPECT_EQ(LinhaRestauracaoGbak(f, LocalBase(f), "/d/x.FBK", "C:\\dados\\basenovo.fdb", false),
+              std::string(cGbak) + " -c -v \"/d/x.FBK\" \"Servidor/3050:C:\\dados\\basenovo.fdb\" -USER \"SYSDBA\"");
     EXPECT_EQ(SenhaFirebird(f), "segredo");
+
+    // Through the service manager gbak gets the server's own paths.
+    TfraFbBase local;
+    PreencherEntrada(local, "127.0.0.1", "3051", "/srv/db/base.fdb", "SYSDBA", "segredo");
+    const TLocalBase onde = LocalBase(local);
+    EXPECT_EQ(LinhaBackupGbak(local, "/d/x.FBK", &onde),
+              std::string(cGbak) + " -Backup -z -se \"127.0.0.1/3051:service_mgr\" \"/srv/db/base.fdb\" \"/d/x.FBK\" "
+                                   "-USER \"SYSDBA\" -v");
+    EXPECT_EQ(LinhaRestauracaoGbak(local, onde, "/d/x.FBK", "/srv/db/basenovo.fdb", true),
+              std::string(cGbak) + " -c -v -se \"127.0.0.1/3051:service_mgr\" \"/d/x.FBK\" \"/srv/db/basenovo.fdb\" "
+                                   "-USER \"SYSDBA\"");
 
     // Empty user and password: SYSDBA and the configured default, the password never in the line.
     TfraFbBase semCredenciais;
     PreencherEntrada(semCredenciais, "", "", "/b.fdb", "", "");
-    EXPECT_EQ(LinhaBackupGbak(semCredenciais, "/x.FBK", "/x.FBK.log"),
-              std::string(cGbak) + " -Backup -z \"/b.fdb\" \"/x.FBK\" -USER \"SYSDBA\" -v -y \"/x.FBK.log\"");
+    EXPECT_EQ(LinhaBackupGbak(semCredenciais, "/x.FBK", nullptr),
+              std::string(cGbak) + " -Backup -z \"/b.fdb\" \"/x.FBK\" -USER \"SYSDBA\" -v");
     EXPECT_EQ(SenhaFirebird(semCredenciais), "velocrane");
+}
+
+// Fault: two databases of one folder whose path has a blank got one backup name, and the second backup
+// overwrote the first. A later entry whose name is taken gets its number before the extension.
+TEST(GbakLinhas, NomesQueColidemGanhamONumeroDaEntrada) {
+    std::vector<std::unique_ptr<TfraFbBase>> entradas;
+    for (const char* base : {"/srv/relatório mensal/base.fdb", "/srv/relatório mensal/outra.fdb", "/srv/unica.fdb",
+                             "/srv/relatório anual.fdb", "/srv/UNICA.fdb", "/srv/relatório_2.fdb"}) {
+        entradas.push_back(std::make_unique<TfraFbBase>());
+        PreencherEntrada(*entradas.back(), "", "", base, "SYSDBA", "s");
+    }
+    EXPECT_EQ(NomesBackupsFirebird(entradas),
+              (std::vector<std::string>{"_srv_relatório.FBK", "_srv_relatório_2.FBK", "_srv_unica.FBK",
+                                        "_srv_relatório_4.FBK", "_srv_UNICA_5.FBK", "_srv_relatório_2_6.FBK"}));
+}
+
+// Fault: a database written "server/port:path" in the database field was backed up but its rebuild looked for
+// files beside "127.0.0.1/3070:/...". The server and the file are taken apart; a drive letter is no server.
+TEST(GbakLinhas, ServidorNoCampoDaBase) {
+    struct Caso {
+        const char *servidor, *porta, *base;
+        std::string servidorLido, portaLida, arquivo;
+        bool reconhecido;
+    };
+    for (const Caso& c : std::vector<Caso>{
+             {"", "", "127.0.0.1/3070:/srv/base.fdb", "127.0.0.1", "3070", "/srv/base.fdb", true},
+             {"", "3050", "localhost:/srv/base.fdb", "localhost", "", "/srv/base.fdb", true},
+             {"", "", "[::1]/3050:/srv/b.fdb", "[::1]", "3050", "/srv/b.fdb", true},
+             {"", "", "servidor:C:\\dados\\b.fdb", "servidor", "", "C:\\dados\\b.fdb", true},
+             {"", "", "C:\\dados\\b.fdb", "", "", "C:\\dados\\b.fdb", true},
+             {"", "", "/srv/a:b.fdb", "", "", "/srv/a:b.fdb", true},
+             {"", "", "Mardeno", "", "", "Mardeno", true},
+             {"10.0.0.2", "3050", "/srv/base.fdb", "10.0.0.2", "3050", "/srv/base.fdb", true},
+             {"10.0.0.2", "3050", "127.0.0.1:/srv/base.fdb", "10.0.0.2", "3050", "127.0.0.1:/srv/base.fdb", false},
+             {"", "", "inet://127.0.0.1:3050//srv/base.fdb", "", "", "inet://127.0.0.1:3050//srv/base.fdb", false},
+         }) {
+        TfraFbBase f;
+        PreencherEntrada(f, c.servidor, c.porta, c.base, "SYSDBA", "s");
+        const TLocalBase local = LocalBase(f);
+        EXPECT_EQ(local.Servidor, c.servidorLido) << c.base;
+        EXPECT_EQ(local.Porta, c.portaLida) << c.base;
+        EXPECT_EQ(local.Arquivo, c.arquivo) << c.base;
+        EXPECT_EQ(local.Reconhecido, c.reconhecido) << c.base;
+    }
+    EXPECT_TRUE(CaminhoAbsolutoBase("/srv/b.fdb"));
+    EXPECT_TRUE(CaminhoAbsolutoBase("C:\\b.fdb"));
+    EXPECT_FALSE(CaminhoAbsolutoBase("Mardeno"));
+    EXPECT_FALSE(CaminhoAbsolutoBase("dados/b.fdb"));
 }
 
 // Blanks, accents and quotes in the path and the user come back from the split line unchanged; a password
@@ -49,16 +108,16 @@ TEST(GbakLinhas, LinhasLetraPorLetraSemSenha) {
 TEST(GbakLinhas, PartesComEspacosChegamInteiras) {
     TfraFbBase f;
     PreencherEntrada(f, "127.0.0.1", "3051", "/srv/dados com espaço/relatório \"x\".fdb", "ana maria", "ab cd ef");
-    const std::string linha = LinhaBackupGbak(f, "/d/Firebird com espaço/x.FBK", "/d/x.FBK.log");
-    EXPECT_EQ(plataforma::DividirLinhaComando(linha),
-              (std::vector<std::string>{cGbak, "-Backup", "-z", "127.0.0.1/3051:/srv/dados com espaço/relatório \"x\".fdb",
-                                        "/d/Firebird com espaço/x.FBK", "-USER", "ana maria", "-v", "-y",
-                                        "/d/x.FBK.log"}));
+    const std::string linha = LinhaBackupGbak(f, "/d/Firebird com espaço/x.FBK", nullptr);
+    EXPECT_EQ(
+        plataforma::DividirLinhaComando(linha),
+        (std::vector<std::string>{cGbak, "-Backup", "-z", "127.0.0.1/3051:/srv/dados com espaço/relatório \"x\".fdb",
+                                  "/d/Firebird com espaço/x.FBK", "-USER", "ana maria", "-v"}));
     EXPECT_EQ(SenhaFirebird(f), "ab cd ef");
     f.OcultarSenha();
     EXPECT_EQ(SenhaFirebird(f), "ab cd ef");
-    for (const std::string& l : {linha, LinhaRestauracaoGbak(f, "/d/x.FBK", "/n.fdb", "/l"),
-                                 LinhaParaMensagem(linha)}) {
+    for (const std::string& l :
+         {linha, LinhaRestauracaoGbak(f, LocalBase(f), "/d/x.FBK", "/n.fdb", false), LinhaParaMensagem(linha)}) {
         EXPECT_EQ(l.find("ab"), std::string::npos) << l;
         EXPECT_EQ(l.find("cd ef"), std::string::npos) << l;
     }
