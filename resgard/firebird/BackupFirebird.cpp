@@ -32,8 +32,7 @@ bool SomenteBackup(TnfrmBackup& job, TfraFbBase& entrada, const std::string& bac
     const TExecucaoGbak execucao = FazerBackupGbak(job, entrada, LocalBase(entrada), backup);
     if (execucao.Codigo == 0)
         return true;
-    RelatarFalha(job, entrada, cFalhaBackup, CodigoFalha(execucao.Codigo),
-                 SaidaFalhaGbak(job, execucao.Codigo, execucao.Log, execucao.LogGravado), relatada);
+    RelatarFalha(job, entrada, cFalhaBackup, CodigoFalha(execucao.Codigo), SaidaFalhaGbak(job, execucao), relatada);
     return false;
 }
 

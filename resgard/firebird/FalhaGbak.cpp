@@ -8,6 +8,7 @@
 #include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/BackupFirebird.h"
+#include "resgard/firebird/BackupGbak.h"
 
 #include <system_error>
 #include <vector>
@@ -25,8 +26,9 @@ std::string CodigoFalha(uint32_t _ACodigo) {
     return std::to_string(static_cast<int32_t>(_ACodigo));
 }
 
-std::string SaidaFalhaGbak(const TnfrmBackup& _AJob, uint32_t _ACodigo, const std::string& _ALog, bool _ALogGravado) {
-    if (_ACodigo == cCodigoNaoIniciado && _AJob.FLogGBak.empty())
+std::string SaidaFalhaGbak(const TnfrmBackup& _AJob, const TExecucaoGbak& _AExecucao) {
+    const uint32_t codigo = _AExecucao.Codigo;
+    if (codigo == cCodigoNaoIniciado && _AJob.FLogGBak.empty())
         return cNaoEncontrado;
     const std::vector<std::string> linhas = DividirLinhas(_AJob.FLogGBak);
     std::string saida;
@@ -38,16 +40,20 @@ std::string SaidaFalhaGbak(const TnfrmBackup& _AJob, uint32_t _ACodigo, const st
         const size_t inicio = cMaximoLinhasFalha / 4, fim = cMaximoLinhasFalha - inicio - 1;
         for (size_t i = 0; i < inicio; ++i)
             AcrescentarTexto(saida, linhas[i]);
-        AcrescentarTexto(saida, "[... " + std::to_string(linhas.size() - inicio - fim) + " linhas omitidas" +
-                                    (_ALogGravado ? "; o log completo está em " + _ALog : std::string()) + " ...]");
+        AcrescentarTexto(saida,
+                         "[... " + std::to_string(linhas.size() - inicio - fim) + " linhas omitidas" +
+                             (_AExecucao.LogGravado ? "; o log completo está em " + _AExecucao.Log : std::string()) +
+                             " ...]");
         for (size_t i = linhas.size() - fim; i < linhas.size(); ++i)
             AcrescentarTexto(saida, linhas[i]);
     }
-    if (_ACodigo > cCodigoBaseSinal && _ACodigo < cCodigoBaseSinal + 65)
-        AcrescentarTexto(saida, "gbak foi encerrado pelo sinal " + std::to_string(_ACodigo - cCodigoBaseSinal) + " (" +
-                                    plataforma::TextoSinal(static_cast<int>(_ACodigo - cCodigoBaseSinal)) + ").");
+    if (codigo > cCodigoBaseSinal && codigo < cCodigoBaseSinal + 65)
+        AcrescentarTexto(saida, "gbak foi encerrado pelo sinal " + std::to_string(codigo - cCodigoBaseSinal) + " (" +
+                                    plataforma::TextoSinal(static_cast<int>(codigo - cCodigoBaseSinal)) + ").");
     else if (saida.empty())
-        AcrescentarTexto(saida, "gbak terminou com o código " + CodigoFalha(_ACodigo) + " sem dizer nada.");
+        AcrescentarTexto(saida, "gbak terminou com o código " + CodigoFalha(codigo) + " sem dizer nada.");
+    if (!_AExecucao.ErroLog.empty())
+        AcrescentarTexto(saida, _AExecucao.ErroLog);
     return saida;
 }
 

@@ -9,6 +9,7 @@
 
 class TnfrmBackup;
 class TfraFbBase;
+struct TExecucaoGbak;
 
 struct TFalha {
     const char* Etapa;      // "Backup:" or "Restore:"
@@ -22,9 +23,10 @@ extern const TFalha cFalhaRestore;
 std::string CodigoFalha(uint32_t _ACodigo);
 
 // What gbak said, for a failure's text: its output (FLogGBak) cut to its first and last lines when it is long,
-// with a line that tells how many were left out and where the whole log is (_ALog, when it was written), and
-// a line that tells the signal that ended it. "gbak.exe não Encontrado." only when gbak could not be started.
-std::string SaidaFalhaGbak(const TnfrmBackup& _AJob, uint32_t _ACodigo, const std::string& _ALog, bool _ALogGravado);
+// with a line that tells how many were left out and where the whole log is, a line that tells the signal that
+// ended it, and why its log could not be written. "gbak.exe não Encontrado." only when gbak could not be
+// started.
+std::string SaidaFalhaGbak(const TnfrmBackup& _AJob, const TExecucaoGbak& _AExecucao);
 
 // At most this many lines of a tool's output go into a failure's text.
 inline constexpr size_t cMaximoLinhasFalha = 40;

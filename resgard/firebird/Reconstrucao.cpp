@@ -15,6 +15,7 @@
 #include "resgard/firebird/GbakLinhas.h"
 #include "resgard/firebird/LocalBase.h"
 #include "resgard/firebird/RegistroReconstrucao.h"
+#include "resgard/firebird/ServicoFirebird.h"
 
 #include <unistd.h>
 
@@ -142,7 +143,7 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 continue;
             }
-            const std::string saida = SaidaFalhaGbak(FJob, backup.Codigo, backup.Log, backup.LogGravado);
+            const std::string saida = SaidaFalhaGbak(FJob, backup);
             if (lugarTomado)
                 return NaoTentada("Outra conexão de SYSDBA ocupou o lugar do backup na base fora de uso por " +
                                   std::to_string(cEsperaLugarBackup.count()) + " s; a base não foi reconstruída.\r\n" +
@@ -181,7 +182,7 @@ private:
         if (TerminoPedido())
             return Interromper();
         if (restauracao.Codigo != 0) {
-            const std::string saida = SaidaFalhaGbak(FJob, restauracao.Codigo, restauracao.Log, restauracao.LogGravado);
+            const std::string saida = SaidaFalhaGbak(FJob, restauracao);
             std::remove(nova.c_str());
             return {TDesfechoReconstrucao::FalhaRestauracao, CodigoFalha(restauracao.Codigo), saida + Religar()};
         }
@@ -210,16 +211,22 @@ private:
         AvisarEtapa("trocada");
         if (plataforma::ApagarArquivoDuravel(_ANova) == 0)
             ApagarRegistro();
+        // A termination signal ends the program as soon as the rebuild is done: nobody will archive the backup.
+        if (TerminoPedido())
+            std::remove(FBackup.c_str());
         return {TDesfechoReconstrucao::Feita, "0", {}};
     }
 
     // A termination signal: the gbak in work has been ended; the database comes back as it was, what this run
     // made goes, and the program then ends by the signal (the TTerminoAdiado of the caller).
     TResultadoReconstrucao Interromper() {
-        if (!FDados.Nova.empty())
+        // A restore through the service manager goes on in the server without gbak: the new file goes once the
+        // server has let it go, or it would come back half made. The backup goes once the database is back:
+        // the server's backup holds the one place until it is done.
+        if (!FDados.Nova.empty() && AguardarArquivoFechadoNoServidor(FLocal, FEntrada, FDados.Nova, cEsperaReligar))
             std::remove(FDados.Nova.c_str());
-        std::remove(FBackup.c_str());
         Religar();
+        std::remove(FBackup.c_str());
         return {TDesfechoReconstrucao::NaoTentada, "-1", "Interrompida por um sinal de término."};
     }
 

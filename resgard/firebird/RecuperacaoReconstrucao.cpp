@@ -6,7 +6,9 @@
 #include "platform/ProcessoDeixado.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/GbakExecucao.h"
+#include "resgard/firebird/LocalBase.h"
 #include "resgard/firebird/RegistroReconstrucao.h"
+#include "resgard/firebird/ServicoFirebird.h"
 
 #include <vector>
 
@@ -42,10 +44,17 @@ public:
         TRecuperacaoReconstrucao resultado;
         resultado.Havia = true;
         EncerrarGbak();
-        ArquivosDaTroca();
-        if (!FDados.Backup.empty())
-            Remover(FDados.Backup, "o backup");
+        // A restore that gbak started through the service manager goes on in the server after gbak has gone;
+        // a backup likewise holds the database until it is done (Religar waits for it). Only then do their
+        // files go, or they would come back.
+        if (!FDados.Nova.empty() &&
+            !AguardarArquivoFechadoNoServidor(LocalBase(FEntrada), FEntrada, FDados.Nova, cEsperaReligar))
+            Falhou("O servidor ainda restaura a base nova " + FDados.Nova + "; ela fica para a próxima partida.");
+        else
+            ArquivosDaTroca();
         Religar();
+        if (!FDados.Backup.empty() && !FPendente)
+            Remover(FDados.Backup, "o backup");
         resultado.Pendente = FPendente;
         resultado.Texto = "Reconstrução interrompida da base " + FEntrada.AsText(false) + " (etapa " +
                           NomeEtapaReconstrucao(FDados.Etapa) + ", processo " + std::to_string(FDados.Execucao) + "):";

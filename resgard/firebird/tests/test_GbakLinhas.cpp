@@ -1,11 +1,23 @@
+#include "common/Texto.h"
+#include "common/nUtilMini.h"
+#include "resgard/archive/ExecutarCapturando.h"
+#include "resgard/core/Resgard_U.h"
+#include "resgard/core/TInterfaceMuda.h"
 #include "resgard/core/fraFbBase_U.h"
+#include "resgard/firebird/BackupGbak.h"
+#include "resgard/firebird/CabecalhoBase.h"
+#include "resgard/firebird/FalhaGbak.h"
 #include "resgard/firebird/GbakLinhas.h"
 #include "resgard/firebird/LocalBase.h"
+#include "resgard/firebird/Reconstrucao.h"
 
 #include "platform/Processo.h"
 #include "testsupport/EntradaTeste.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
 
 TEST(GbakLinhas, NomesEExtensoesDosBackups) {
     struct Caso {
@@ -131,4 +143,75 @@ TEST(GbakLinhas, BasesVelhaENova) {
     EXPECT_EQ(CaminhoBaseVelha("/d/base.gdb"), "/d/base.gdb.velho");
     EXPECT_EQ(CaminhoBaseNova("/d/base.fdb"), "/d/basenovo.fdb");
     EXPECT_EQ(CaminhoBaseNova("/d/base.gdb"), "/d/base.gdb.novo");
+}
+
+// Fault: one failed backup of a large database put its whole verbose log (1,576 lines) into the record, standard
+// error and cron's mail. The beginning and the end stay, with where the whole log is.
+TEST(GbakLinhas, SaidaDeUmaFalhaLongaGuardaOComecoEOFim) {
+    TInterfaceMuda ui;
+    TnfrmBackup job(ui);
+    for (int i = 1; i <= 1576; ++i)
+        AcrescentarTexto(job.FLogGBak, "gbak:linha " + std::to_string(i));
+    TExecucaoGbak execucao;
+    execucao.Codigo = 1;
+    execucao.Log = "/d/Firebird/x.FBK.log";
+    execucao.LogGravado = true;
+    const std::vector<std::string> linhas = DividirLinhas(SaidaFalhaGbak(job, execucao));
+    EXPECT_EQ(linhas.size(), cMaximoLinhasFalha);
+    EXPECT_EQ(linhas.front(), "gbak:linha 1");
+    EXPECT_EQ(linhas.back(), "gbak:linha 1576");
+    EXPECT_NE(std::find(linhas.begin(), linhas.end(),
+                        "[... 1537 linhas omitidas; o log completo está em /d/Firebird/x.FBK.log ...]"),
+              linhas.end());
+}
+
+// Fault: a gbak that started and failed without a word (a file-size limit) was reported as "não Encontrado".
+TEST(GbakLinhas, SaidaDeUmaFalhaDizComoOGbakTerminou) {
+    TInterfaceMuda ui;
+    TnfrmBackup job(ui);
+    TExecucaoGbak execucao;
+    execucao.Codigo = cCodigoNaoIniciado;
+    EXPECT_EQ(SaidaFalhaGbak(job, execucao), "gbak.exe não Encontrado.");
+    execucao.Codigo = 1;
+    EXPECT_EQ(SaidaFalhaGbak(job, execucao), "gbak terminou com o código 1 sem dizer nada.");
+    execucao.Codigo = cCodigoBaseSinal + SIGXFSZ;
+    job.FLogGBak = "gbak:writing data for table DADOS";
+    execucao.ErroLog = "O log /d/x.log não pôde ser gravado: No space left on device";
+    EXPECT_EQ(SaidaFalhaGbak(job, execucao),
+              "gbak:writing data for table DADOS\r\ngbak foi encerrado pelo sinal 25 (SIGXFSZ, File size limit "
+              "exceeded).\r\nO log /d/x.log não pôde ser gravado: No space left on device");
+}
+
+TEST(GbakLinhas, CabecalhoDaBase) {
+    const std::string saida = "\nDatabase \"/srv/b.fdb\"\nDatabase header page information:\n\tFlags\t\t\t0\n"
+                              "\tNext transaction\t1234\n\tSequence number\t\t0\n"
+                              "\tAttributes\t\tforce write, single-user maintenance\n";
+    const TCabecalhoBase cabecalho = LerCabecalhoBase(saida);
+    EXPECT_TRUE(cabecalho.Lido);
+    EXPECT_EQ(cabecalho.ProximaTransacao, 1234u);
+    EXPECT_EQ(cabecalho.Modo, TModoBase::Unico);
+    EXPECT_EQ(LerCabecalhoBase("\tNext transaction\t9\n\tAttributes\t\tforce write\n").Modo, TModoBase::Normal);
+    EXPECT_EQ(LerCabecalhoBase("\tNext transaction\t9\n\tAttributes\t\tfull shutdown\n").Modo, TModoBase::Total);
+    EXPECT_FALSE(LerCabecalhoBase("Unable to complete network request").Lido);
+}
+
+// A database that cannot be rebuilt safely here is refused with its reason, never rebuilt unsafely.
+TEST(GbakLinhas, BasesQueNaoSeReconstroemAqui) {
+    TInterfaceMuda ui;
+    TnfrmBackup job(ui);
+    job.FNomeArquivo = "/srv/diario.rsg";
+    TfraFbBase f;
+    PreencherEntrada(f, "127.0.0.1", "3050", "/srv/base.fdb", "SYSDBA", "s");
+    EXPECT_EQ(MotivoSemReconstrucao(job, f), "");
+    PreencherEntrada(f, "", "", "/srv/base.fdb", "SYSDBA", "s");
+    EXPECT_EQ(MotivoSemReconstrucao(job, f), "");
+    PreencherEntrada(f, "192.0.2.7", "3050", "/srv/base.fdb", "SYSDBA", "s");
+    EXPECT_NE(MotivoSemReconstrucao(job, f).find("A base está em outra máquina (192.0.2.7)"), std::string::npos);
+    PreencherEntrada(f, "localhost", "3050", "Mardeno", "SYSDBA", "s");
+    EXPECT_NE(MotivoSemReconstrucao(job, f).find("não é um caminho completo"), std::string::npos);
+    PreencherEntrada(f, "", "", "inet://127.0.0.1:3050//srv/base.fdb", "SYSDBA", "s");
+    EXPECT_NE(MotivoSemReconstrucao(job, f).find("forma de conexão que a reconstrução não lê"), std::string::npos);
+    PreencherEntrada(f, "", "", "/srv/base.fdb", "SYSDBA", "s");
+    job.FNomeArquivo.clear();
+    EXPECT_NE(MotivoSemReconstrucao(job, f).find("Sem arquivo de trabalho"), std::string::npos);
 }
