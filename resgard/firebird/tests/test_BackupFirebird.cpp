@@ -566,3 +566,44 @@ TEST_F(BackupFirebirdTeste, ServidorNoCampoDaBaseTambemReconstroi) {
     EXPECT_EQ(Dados(base), antes);
     EXPECT_EQ(ModoDesligamento(base), "0");
 }
+
+namespace {
+// The notes of a run's record.
+class TNotas : public TObservadorExecucao {
+public:
+    void Nota(const std::string& _ATexto) override { Textos += _ATexto + "\n"; }
+    std::string Textos;
+};
+} // namespace
+
+// Through the service manager the server itself opens the backup file, as its own user. A server that may not
+// write where the backup goes (nor read it there) gets it the way a server on another machine does, and the
+// run's record says so; the rebuild is done all the same.
+TEST_F(BackupFirebirdTeste, ServidorQueNaoPodeGravarNaPastaDoBackupRecebeOPelaRede) {
+    TServidorFirebird servidor("firebird");
+    const std::string base = servidor.Arquivo("outro-usuario.fdb");
+    servidor.CriarBanco(base, TServidorFirebird::SqlTabelasAviso(TTextoAviso::Varchar) +
+                                  "create table DADOS (ID integer, TEXTO varchar(100));\n"
+                                  "insert into DADOS values (1, 'ação');\n");
+    TfraFbBase& e = job.AdicionarBaseFb();
+    e.EditServidor.DefinirTexto("127.0.0.1");
+    e.EditPorta.DefinirTexto(std::to_string(servidor.Porta()));
+    e.EditBase.DefinirTexto(base);
+    e.EditSenha.DefinirTexto(servidor.Senha());
+    job.CheckBoxRestore.DefinirMarcado(true);
+    job.FModoAutomatico = true;
+    TNotas notas;
+    job.FObservadorExecucao = &notas;
+    const auto backups = BackupFirebird(job);
+    job.FObservadorExecucao = nullptr;
+    EXPECT_FALSE(job.FUltimaExecucaoFalhou) << servidor.Consultar(base, "select TEXTOAVISO from DVLAVISO").at(0).at(0);
+    EXPECT_TRUE(ArquivoExisteTeste(backups.at(0)));
+    EXPECT_NE(notas.Textos.find("o servidor não pôde gravar o backup em " + job.FDirDestino + "Firebird/"),
+              std::string::npos)
+        << notas.Textos;
+    EXPECT_NE(notas.Textos.find("o servidor não pôde ler o backup"), std::string::npos) << notas.Textos;
+    EXPECT_EQ(servidor.Consultar(base, "select TEXTO from DADOS").at(0).at(0), "ação");
+    EXPECT_EQ(servidor.Consultar(base, "select MON$SHUTDOWN_MODE from MON$DATABASE").at(0).at(0), "0");
+    // The rebuilt database is the server's, as the old one was.
+    EXPECT_EQ(ExecutarTeste("stat -c %U '" + base + "'"), "firebird\n");
+}
