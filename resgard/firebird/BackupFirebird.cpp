@@ -89,7 +89,7 @@ std::vector<std::string> BackupFirebird(TnfrmBackup& _AJob) {
     _AJob.DefinirProgressoMaximo(static_cast<int64_t>(_AJob.Entradas().size()));
     AlinharVersoesFirebird();
     const bool reconstruir = _AJob.CheckBoxRestore.Marcado();
-    const std::string bloqueio = reconstruir ? RecuperarAntesDaExecucao(_AJob) : std::string();
+    const std::string bloqueio = RecuperarAntesDaExecucao(_AJob);
     const std::vector<std::string> nomes = NomesBackupsFirebird(_AJob.Entradas());
     for (size_t i = 0; i < _AJob.Entradas().size(); ++i) {
         TfraFbBase& entrada = *_AJob.Entradas()[i];

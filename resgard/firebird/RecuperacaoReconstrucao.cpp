@@ -104,7 +104,7 @@ private:
         if (plataforma::IdentidadeArquivo(_AArquivo).empty())
             return;
         if (const int erro = plataforma::ApagarArquivoDuravel(_AArquivo); erro == 0)
-            FFeito.push_back("Removido " + _AQue + ": " + _AArquivo + ".");
+            FFeito.push_back("Removido: " + _AArquivo + " (" + _AQue + ").");
         else
             Falhou("Não foi possível remover " + _AQue + " (" + _AArquivo + "): " + plataforma::TextoErro(erro));
     }
