@@ -15,6 +15,9 @@ struct TProcessoDeixado {
     std::string Marca; // when and in which boot of the machine it started; "" when it runs no more
 };
 
+// Our own process id, as a record names the run that wrote it.
+int64_t IdProcessoAtual();
+
 // The process with that id as it is now (Marca "" when there is none).
 TProcessoDeixado IdentificarProcesso(int64_t _AId);
 

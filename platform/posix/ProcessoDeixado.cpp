@@ -39,6 +39,10 @@ std::string InicioProcesso(int64_t _AId) {
 
 } // namespace
 
+int64_t IdProcessoAtual() {
+    return ::getpid();
+}
+
 TProcessoDeixado IdentificarProcesso(int64_t _AId) {
     TProcessoDeixado processo;
     processo.Id = _AId;

@@ -6,6 +6,7 @@
 #include "platform/ArquivoDuravel.h"
 #include "platform/ErroSistema.h"
 #include "platform/Maquina.h"
+#include "platform/ProcessoDeixado.h"
 #include "platform/Termino.h"
 #include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/core/Resgard_U.h"
@@ -16,8 +17,6 @@
 #include "resgard/firebird/LocalBase.h"
 #include "resgard/firebird/RegistroReconstrucao.h"
 #include "resgard/firebird/ServicoFirebird.h"
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -71,7 +70,7 @@ public:
     TReconstrucao(TnfrmBackup& _AJob, TfraFbBase& _AEntrada, size_t _AIndice, const std::string& _ABackup)
         : FJob(_AJob), FEntrada(_AEntrada), FLocal(LocalBase(_AEntrada)),
           FArquivoRegistro(ArquivoRegistroReconstrucao(_AJob.FNomeArquivo)), FBackup(_ABackup) {
-        FDados.Execucao = ::getpid();
+        FDados.Execucao = plataforma::IdProcessoAtual();
         FDados.Indice = _AIndice;
         FDados.Servidor = _AEntrada.EditServidor.Texto();
         FDados.Porta = _AEntrada.EditPorta.Texto();

@@ -162,5 +162,10 @@ TRecuperacaoReconstrucao RecuperarReconstrucao(TnfrmBackup& _AJob) {
     _AJob.FLogGBak = log;
     if (!resultado.Pendente)
         ApagarRegistroReconstrucao(arquivo);
+    // The status line said what the recovery was doing; it now says how it ended.
+    _AJob.DefinirStatus(resultado.Pendente ? "A reconstrução interrompida da base " + entrada->EditBase.Texto() +
+                                                 " não pôde ser desfeita por inteiro; veja o log do trabalho."
+                                           : "A reconstrução interrompida da base " + entrada->EditBase.Texto() +
+                                                 " foi desfeita; a base está em uso.");
     return resultado;
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -146,10 +147,8 @@ void TRegistroExecucao::Escrever(const std::string& _ATitulo, const std::string&
 void AcrescentarRegistroTrabalho(TnfrmBackup& _AJob, const std::string& _ATitulo, const std::string& _ADetalhe) {
     const std::string registro = ArquivoRegistroTrabalho(_AJob.FNomeArquivo);
     Rodar(registro);
-    const plataforma::TDescritor arquivo(::open(registro.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-    const std::string linha = LinhaRegistro(_AJob, EntradaRegistro(_ATitulo, _ADetalhe)) + "\n";
-    if (arquivo.Aberto())
-        (void)!::write(arquivo.Valor(), linha.data(), linha.size());
+    std::ofstream arquivo(registro, std::ios::binary | std::ios::app);
+    arquivo << LinhaRegistro(_AJob, EntradaRegistro(_ATitulo, _ADetalhe)) << "\n" << std::flush;
 }
 
 void TRegistroExecucao::AvisarNaoGravado(int _AErro) {
