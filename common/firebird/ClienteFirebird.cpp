@@ -64,9 +64,6 @@ void DescartarFb(IMetadataBuilder* _AInterface) {
 void DescartarFb(IXpbBuilder* _AInterface) {
     _AInterface->dispose();
 }
-void DescartarFb(IService* _AInterface) {
-    FecharOuLiberar(_AInterface, [](IService* v, CheckStatusWrapper* s) { v->detach(s); });
-}
 
 void ConfirmarFb(TClienteFirebird& _ACliente, TFb<ITransaction>& _ATransacao) {
     _ATransacao->commit(_ACliente.St());

@@ -38,7 +38,6 @@ void DescartarFb(Firebird::IProvider* _AInterface);
 void DescartarFb(Firebird::IMessageMetadata* _AInterface);
 void DescartarFb(Firebird::IMetadataBuilder* _AInterface);
 void DescartarFb(Firebird::IXpbBuilder* _AInterface);
-void DescartarFb(Firebird::IService* _AInterface);
 
 // Owns one interface until the normal path closes it (detach, commit, free and close release the interface
 // themselves on success, then Soltar) or the scope ends.

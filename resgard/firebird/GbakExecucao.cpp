@@ -95,7 +95,8 @@ std::string ReligarBase(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada, int _AS
             break;
         }
         motivo = codigo == cCodigoNaoIniciado ? std::string("gfix.exe não Encontrado.") : _AJob.FLogGBak;
-        if (codigo == cCodigoNaoIniciado || std::chrono::steady_clock::now() >= limite)
+        // Only a place that is taken frees itself; a server that does not answer, a wrong password do not.
+        if (!SaidaDizBaseDesligada(_AJob.FLogGBak) || std::chrono::steady_clock::now() >= limite)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }

@@ -33,8 +33,8 @@ uint32_t LigarBase(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada);
 
 // Brings the database back into use and waits while it cannot be: the one place of a single-user shutdown may
 // be taken by a SYSDBA session for a moment, or by a backup that the server still makes for a run that was
-// killed. Returns "" once the database is in use (or was already), else why it stays out of use; keeps
-// FLogGBak as it was.
+// killed; up to _ASegundos. Returns "" once the database is in use (or was already), else why it stays out of
+// use; keeps FLogGBak as it was.
 std::string ReligarBase(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada, int _ASegundos);
 
 // The database's header ("gstat -h"); Lido is false when it could not be read (its output is in FLogGBak).

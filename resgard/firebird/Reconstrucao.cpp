@@ -220,13 +220,20 @@ private:
     // made goes, and the program then ends by the signal (the TTerminoAdiado of the caller).
     TResultadoReconstrucao Interromper() {
         // A restore through the service manager goes on in the server without gbak: the new file goes once the
-        // server has let it go, or it would come back half made. The backup goes once the database is back:
-        // the server's backup holds the one place until it is done.
-        if (!FDados.Nova.empty() && AguardarArquivoFechadoNoServidor(FLocal, FEntrada, FDados.Nova, cEsperaReligar))
-            std::remove(FDados.Nova.c_str());
+        // server has let it go, or it would come back half made; a server that had only begun may open it a
+        // moment after it went, so it is looked for again once the database is back. The backup goes once the
+        // database is back: the server's backup holds the one place until it is done.
+        RemoverNova();
         Religar();
+        RemoverNova();
         std::remove(FBackup.c_str());
         return {TDesfechoReconstrucao::NaoTentada, "-1", "Interrompida por um sinal de término."};
+    }
+
+    void RemoverNova() {
+        if (!FDados.Nova.empty() &&
+            AguardarArquivoFechadoNoServidor(FJob, FLocal, FEntrada, FDados.Nova, cEsperaReligar))
+            std::remove(FDados.Nova.c_str());
     }
 
     TResultadoReconstrucao NaoTentada(const std::string& _ATexto) {

@@ -48,7 +48,7 @@ public:
         // a backup likewise holds the database until it is done (Religar waits for it). Only then do their
         // files go, or they would come back.
         if (!FDados.Nova.empty() &&
-            !AguardarArquivoFechadoNoServidor(LocalBase(FEntrada), FEntrada, FDados.Nova, cEsperaReligar))
+            !AguardarArquivoFechadoNoServidor(FJob, LocalBase(FEntrada), FEntrada, FDados.Nova, cEsperaReligar))
             Falhou("O servidor ainda restaura a base nova " + FDados.Nova + "; ela fica para a próxima partida.");
         else
             ArquivosDaTroca();

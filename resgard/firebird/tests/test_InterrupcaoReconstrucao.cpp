@@ -11,6 +11,7 @@
 #include "resgard/firebird/Reconstrucao.h"
 #include "resgard/firebird/RecuperacaoReconstrucao.h"
 #include "resgard/firebird/RegistroReconstrucao.h"
+#include "testsupport/InterfaceRoteirizada.h"
 #include "testsupport/PastaTemporaria.h"
 #include "testsupport/ServidorFirebird.h"
 
@@ -156,3 +157,55 @@ INSTANTIATE_TEST_SUITE_P(Etapas, InterrupcaoReconstrucao,
                          [](const ::testing::TestParamInfo<TCaso>& _AInfo) {
                              return std::string(_AInfo.param.Etapa) + "_" + ::sigabbrev_np(_AInfo.param.Sinal);
                          });
+
+// A record that cannot be put right now (its database does not take the password the recovery has) stays for
+// the next start, and meanwhile no run rebuilds anything: a new record must never take the place of one that
+// still names a database out of use. The backups are made all the same.
+TEST(RecuperacaoPendente, RegistroFicaENadaEReconstruido) {
+    TServidorFirebird& servidor = TServidorFirebird::Compartilhado();
+    for (const auto& [nome, valor] : servidor.Ambiente())
+        ::setenv(nome.c_str(), valor.c_str(), 1);
+    TPastaTemporaria pasta;
+    const std::string base = servidor.Arquivo("pendente.fdb");
+    servidor.CriarBanco(base, TServidorFirebird::SqlTabelasAviso(TTextoAviso::Varchar));
+    TInterfaceRoteirizada ui;
+    TnfrmBackup job(ui);
+    job.RemoverTodasEntradas();
+    job.FNomeArquivo = pasta / "diario.rsg";
+    job.FDirDestino = pasta / "destino/";
+    job.FModoAutomatico = true;
+    TfraFbBase& e = job.AdicionarBaseFb();
+    e.EditServidor.DefinirTexto("127.0.0.1");
+    e.EditPorta.DefinirTexto(std::to_string(servidor.Porta()));
+    e.EditBase.DefinirTexto(base);
+    e.EditSenha.DefinirTexto(servidor.Senha());
+    // The dead run's database is no longer in the job: the recovery has only the default password for it.
+    TDadosReconstrucao dados;
+    dados.Execucao = 1;
+    dados.Servidor = "127.0.0.1";
+    dados.Porta = std::to_string(servidor.Porta());
+    dados.Base = dados.Arquivo = servidor.Arquivo("removida-do-trabalho.fdb");
+    dados.Usuario = "SYSDBA";
+    dados.Etapa = TEtapaReconstrucao::Backup;
+    dados.Backup = pasta / "destino/Firebird/x.FBK";
+    GravarArquivoTeste(dados.Backup, "parte de um backup");
+    const std::string registro = ArquivoRegistroReconstrucao(job.FNomeArquivo);
+    GravarRegistroReconstrucao(registro, dados);
+
+    const TRecuperacaoReconstrucao recuperacao = RecuperarReconstrucao(job);
+    EXPECT_TRUE(recuperacao.Havia);
+    EXPECT_TRUE(recuperacao.Pendente);
+    EXPECT_NE(recuperacao.Texto.find("A base continua fora de uso"), std::string::npos) << recuperacao.Texto;
+    EXPECT_TRUE(ArquivoExisteTeste(registro));
+    EXPECT_TRUE(ArquivoExisteTeste(dados.Backup)); // removed once the database is back
+
+    job.CheckBoxRestore.DefinirMarcado(true);
+    const auto backups = BackupFirebird(job);
+    EXPECT_TRUE(ArquivoExisteTeste(backups.at(0)));
+    ASSERT_EQ(ui.Falhas.size(), 2u);
+    EXPECT_EQ(ui.Falhas[0].rfind("Reconstrução interrompida da base 127.0.0.1/", 0), 0u) << ui.Falhas[0];
+    EXPECT_NE(ui.Falhas[1].find("não pôde ser desfeita; nenhuma base é reconstruída"), std::string::npos)
+        << ui.Falhas[1];
+    EXPECT_EQ(LerRegistroReconstrucao(registro)->Execucao, 1); // still the dead run's record
+    EXPECT_EQ(servidor.Consultar(base, "select MON$SHUTDOWN_MODE from MON$DATABASE").at(0).at(0), "0");
+}
