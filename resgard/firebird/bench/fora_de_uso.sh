@@ -15,17 +15,20 @@ compilar_drivers resgard-cli bench_fora_de_uso
 sonda=$build/resgard/firebird/bench/bench_fora_de_uso
 depois=$build/resgard/console/resgard-cli
 
-iniciar_firebird resgard-bench-uso
-echo "compilando a revisão $antes_revisao ..." >&2
-mkdir -p "$trabalho/antes"
-git -C "$fontes" archive "$antes_revisao" | tar -x -C "$trabalho/antes"
+antes_fontes=$build-antes-$antes_revisao
+echo "compilando a revisão $antes_revisao em $antes_fontes ..." >&2
+if [ ! -d "$antes_fontes/fontes" ]; then
+    mkdir -p "$antes_fontes/fontes"
+    git -C "$fontes" archive "$antes_revisao" | tar -x -C "$antes_fontes/fontes"
+fi
 lancador=()
 command -v ccache >/dev/null && lancador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S "$trabalho/antes" -B "$trabalho/antes/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRESGARD_TESTES=OFF \
+cmake -S "$antes_fontes/fontes" -B "$antes_fontes/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRESGARD_TESTES=OFF \
     -DRESGARD_JANELAS=OFF "${lancador[@]}" >/dev/null
-ninja -C "$trabalho/antes/build" resgard-cli >/dev/null
-antes=$trabalho/antes/build/resgard/console/resgard-cli
+ninja -C "$antes_fontes/build" resgard-cli >/dev/null
+antes=$antes_fontes/build/resgard/console/resgard-cli
 
+iniciar_firebird resgard-bench-uso
 base=$trabalho/dados/grande.fdb
 conexao=127.0.0.1/$porta:$base
 echo "criando a base de teste ..." >&2
@@ -67,17 +70,18 @@ printf '[nfrmBackup]\r\nMemoBackup=%s/fontes/\r\nEditDestino=%s/destino/\r\nEdit
 
 # medir PROGRAMA: "out-of-use run-time status" of one scheduled rebuild.
 medir() {
-    rm -rf "$trabalho/destino"
-    "$sonda" "$conexao" LEITOR leitor -- "$1" "$job" /auto /restore
+    rm -rf "$trabalho/destino" "$trabalho/programa.txt"
+    # The program writes its own lines too; the probe's figures come last.
+    "$sonda" "$conexao" LEITOR leitor -- "$1" "$job" /auto /restore 2>>"$trabalho/programa.txt" | tail -n 1
 }
 
 fora_antes=(); total_antes=(); fora_depois=(); total_depois=()
 for ((i = 0; i < rodadas; ++i)); do
     read -r f t c < <(medir "$antes")
-    [ "$c" = 0 ] || echo "aviso: a revisão $antes_revisao saiu com $c" >&2
+    [ "$c" = 0 ] || { echo "aviso: a revisão $antes_revisao saiu com $c:" >&2; cat "$trabalho/programa.txt" >&2; }
     fora_antes+=("$f"); total_antes+=("$t")
     read -r f t c < <(medir "$depois")
-    [ "$c" = 0 ] || echo "aviso: esta revisão saiu com $c" >&2
+    [ "$c" = 0 ] || { echo "aviso: esta revisão saiu com $c:" >&2; cat "$trabalho/programa.txt" >&2; }
     fora_depois+=("$f"); total_depois+=("$t")
     echo "rodada $((i + 1)): fora de uso $antes_revisao ${fora_antes[-1]} s (execução ${total_antes[-1]} s), agora ${fora_depois[-1]} s (execução ${total_depois[-1]} s)" >&2
 done
