@@ -70,7 +70,8 @@ private:
 // left half done (a database taken out of use must come back). The signal ends the registered children (so a
 // step that waits for one returns at once) and is kept; the owner sees it with SinalTerminoPendente, puts its
 // work right, and when the last such object goes the program ends by that signal, cleaned up as below. A second
-// signal meanwhile ends the program at once (a later start of the program then puts the work right).
+// signal meanwhile (a second or more after the first: timeout(1) sends its request twice at once) ends the
+// program at once; a later start of the program then puts the work right.
 class TTerminoAdiado {
 public:
     TTerminoAdiado();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -108,10 +109,22 @@ void EscreverLinhaTermino(int _ASinal) {
 pthread_t gDono;
 std::atomic<bool> gTemDono{false};
 
-// Work that must be put right before the program ends (TTerminoAdiado), and the signal kept for its end.
+// Work that must be put right before the program ends (TTerminoAdiado), the signal kept for its end and when
+// it came.
 std::atomic<int> gAdiamentos{0};
 std::atomic<int> gSinalPendente{0};
-static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int64_t> gMomentoPendente{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free);
+
+// A signal this soon after the kept one is the same request sent twice (timeout(1), which a scheduled run's
+// time limit uses, signals the program and then its whole process group), not a second one.
+constexpr int64_t cRepeticaoNs = 1'000'000'000;
+
+// libstdc++ reads the monotonic clock with a plain clock_gettime: no lock, no allocation, safe in a handler.
+int64_t AgoraNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Cleans up and ends the program by the signal. Async-signal-safe.
 void Encerrar(int _ASinal) {
@@ -128,13 +141,18 @@ void TratarTermino(int _ASinal) {
         ::pthread_kill(gDono, _ASinal);
         return;
     }
-    int nenhum = 0;
-    if (gAdiamentos.load() > 0 && gSinalPendente.compare_exchange_strong(nenhum, _ASinal)) {
-        // The children end now; the owner puts its work right and ends the program afterwards.
-        for (TVagaGrupo& vaga : gGrupos)
-            if (vaga.Estado == cEmUso)
-                ::kill(-vaga.Grupo, SIGKILL);
-        return;
+    if (gAdiamentos.load() > 0) {
+        int nenhum = 0;
+        if (gSinalPendente.compare_exchange_strong(nenhum, _ASinal)) {
+            gMomentoPendente = AgoraNs();
+            // The children end now; the owner puts its work right and ends the program afterwards.
+            for (TVagaGrupo& vaga : gGrupos)
+                if (vaga.Estado == cEmUso)
+                    ::kill(-vaga.Grupo, SIGKILL);
+            return;
+        }
+        if (AgoraNs() - gMomentoPendente.load() < cRepeticaoNs)
+            return;
     }
     Encerrar(_ASinal);
 }

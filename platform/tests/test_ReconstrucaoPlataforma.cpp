@@ -105,6 +105,8 @@ TEST(TerminoAdiado, OSinalEsperaOFimDaLimpeza) {
             TProcesso processo;
             if (processo.Iniciar("/bin/sleep", {"sleep", "60"}, "", -1) != 0)
                 return 1;
+            // As timeout(1) sends it: to the program, and at once again to its process group.
+            ::kill(::getpid(), SIGTERM);
             ::kill(::getpid(), SIGTERM);
             const TFimProcesso fim = processo.Aguardar(); // the handler ended it
             if (!fim.PorSinal || fim.Codigo != SIGKILL || SinalTerminoPendente() != SIGTERM)
@@ -115,6 +117,18 @@ TEST(TerminoAdiado, OSinalEsperaOFimDaLimpeza) {
     });
     EXPECT_EQ(resultado, 128 + SIGTERM);
     EXPECT_TRUE(ArquivoExisteTeste(marca));
+
+    // A second request, a while after the first, does not wait for the clean-up.
+    EXPECT_EQ(ExecutarEmFilhoTeste([&] {
+                  InstalarTerminoLimpo();
+                  TTerminoAdiado adiado;
+                  ::kill(::getpid(), SIGTERM);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+                  ::kill(::getpid(), SIGTERM);
+                  std::this_thread::sleep_for(std::chrono::seconds(5));
+                  return 0;
+              }),
+              128 + SIGTERM);
 
     // Outside such work the signal ends the program at once.
     EXPECT_EQ(ExecutarEmFilhoTeste([] {
