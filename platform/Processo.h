@@ -37,6 +37,24 @@ struct TFimProcesso {
     int Codigo = 0;
 };
 
+// While one lives, it is told the id of every child that the calling thread starts, right after the start
+// (before the child can have done much): a record of the work can then name a child that might outlive us
+// (platform/ProcessoDeixado.h). The innermost one is told.
+class TAvisoInicioProcesso {
+public:
+    explicit TAvisoInicioProcesso(std::function<void(pid_t)> _AAviso);
+    ~TAvisoInicioProcesso();
+    TAvisoInicioProcesso(const TAvisoInicioProcesso&) = delete;
+    TAvisoInicioProcesso& operator=(const TAvisoInicioProcesso&) = delete;
+
+    // Tells the innermost notice of this thread, if any.
+    static void Avisar(pid_t _AId);
+
+private:
+    std::function<void(pid_t)> FAviso;
+    TAvisoInicioProcesso* FAnterior;
+};
+
 // A started child and its process group. If the child still runs when the object ends, the whole group is
 // ended by force and the child is reaped, so no process outlives its owner's call on any path; while it runs,
 // a termination signal that ends the program ends the group too (platform/Termino.h).

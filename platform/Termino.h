@@ -69,6 +69,23 @@ private:
     sigset_t FAnterior;
 };
 
+// While one lives, a termination signal does not end the program at once: the owner has work that must not be
+// left half done (a database taken out of use must come back). The signal ends the registered children (so a
+// step that waits for one returns at once) and is kept; the owner sees it with SinalTerminoPendente, puts its
+// work right, and when the last such object goes the program ends by that signal, cleaned up as below. A second
+// signal meanwhile (a second or more after the first: timeout(1) sends its request twice at once) ends the
+// program at once; a later start of the program then puts the work right.
+class TTerminoAdiado {
+public:
+    TTerminoAdiado();
+    ~TTerminoAdiado();
+    TTerminoAdiado(const TTerminoAdiado&) = delete;
+    TTerminoAdiado& operator=(const TTerminoAdiado&) = delete;
+};
+
+// The termination signal kept by a TTerminoAdiado; 0 when none came.
+int SinalTerminoPendente() noexcept;
+
 // Ends every registered process group, reaps its leader, removes every registered file and turns the echo of a
 // terminal back on (platform/Terminal.h). Async-signal-safe.
 void LimparParaTermino() noexcept;

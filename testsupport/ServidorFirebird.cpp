@@ -62,11 +62,15 @@ std::string LiteralSql(const std::string& _ATexto) {
     return literal + "'";
 }
 
-TServidorFirebird::TServidorFirebird() : FRaiz(FPasta / "firebird/"), FSenha(SenhaAleatoria()) {
+TServidorFirebird::TServidorFirebird(const std::string& _AUsuario)
+    : FRaiz(FPasta / "firebird/"), FSenha(SenhaAleatoria()), FUsuario(_AUsuario) {
     fs::create_directories(FPasta / "dados");
     fs::create_directories(FPasta / "lock-cliente");
     PrepararRaiz();
     DefinirSenhaSysdba();
+    if (!FUsuario.empty() &&
+        ExecutarProcessoTeste({"chown", "-R", FUsuario + ":" + FUsuario, FPasta.Caminho()}, "").Codigo != 0)
+        throw std::runtime_error("chown para " + FUsuario + " falhou");
     for (int tentativa = 0; tentativa < cTentativas; ++tentativa)
         if (Iniciar())
             return;
@@ -132,7 +136,12 @@ void TServidorFirebird::DefinirSenhaSysdba() {
 bool TServidorFirebird::Iniciar() {
     FPorta = PortaLivreTeste();
     GravarConfiguracao();
-    FPid = IniciarProcessoTeste({cServidor}, {{"FIREBIRD", FRaiz}, {"FIREBIRD_LOCK", FRaiz + "lock"}},
+    const std::vector<std::string> comando =
+        FUsuario.empty()
+            ? std::vector<std::string>{cServidor}
+            : std::vector<std::string>{"setpriv", "--reuid=" + FUsuario, "--regid=" + FUsuario, "--init-groups", "--",
+                                       cServidor};
+    FPid = IniciarProcessoTeste(comando, {{"FIREBIRD", FRaiz}, {"FIREBIRD_LOCK", FRaiz + "lock"}},
                                 FPasta / "servidor.log");
     const auto limite = std::chrono::steady_clock::now() + cEsperaPorta;
     while (std::chrono::steady_clock::now() < limite && ProcessoTesteAtivo(FPid)) {
@@ -177,13 +186,13 @@ void TServidorFirebird::CriarUsuario(const std::string& _ANome, const std::strin
     const std::string base = Arquivo("usuarios.fdb");
     if (!fs::exists(base))
         CriarBanco(base);
-    ConferirIsql(Isql(base, "create or alter user " + _ANome + " password " + LiteralSql(_ASenha) +
-                                " using plugin Srp;\ncommit;\n" +
-                                (_AAdministrador ? "create or alter global mapping ADM_" + _ANome +
-                                                       " using plugin Srp from user " + _ANome +
-                                                       " to role RDB$ADMIN;\ncommit;\n"
-                                                 : std::string())),
-                 "usuário " + _ANome);
+    ConferirIsql(
+        Isql(base, "create or alter user " + _ANome + " password " + LiteralSql(_ASenha) +
+                       " using plugin Srp;\ncommit;\n" +
+                       (_AAdministrador ? "create or alter global mapping ADM_" + _ANome +
+                                              " using plugin Srp from user " + _ANome + " to role RDB$ADMIN;\ncommit;\n"
+                                        : std::string())),
+        "usuário " + _ANome);
 }
 
 void TServidorFirebird::Executar(const std::string& _ACaminho, const std::string& _ASql) const {

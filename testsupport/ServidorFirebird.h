@@ -21,7 +21,9 @@ enum class TTextoAviso { Varchar, Blob };
 
 class TServidorFirebird {
 public:
-    TServidorFirebird();
+    // With _AUsuario the server runs as that system user (as the package's server runs as "firebird"), and its
+    // folder and databases belong to it; without, as the tests do (root).
+    explicit TServidorFirebird(const std::string& _AUsuario = {});
     ~TServidorFirebird();
     TServidorFirebird(const TServidorFirebird&) = delete;
     TServidorFirebird& operator=(const TServidorFirebird&) = delete;
@@ -59,12 +61,14 @@ public:
     // The notice tables of the product database and their first rows: groups 1 'Administrador' and
     // 2 'Operação', users 10 and 11 in group 1 and user 12 in group 2.
     static std::string SqlTabelasAviso(TTextoAviso _ATexto);
-    void CriarBancoAviso(const std::string& _ACaminho, TTextoAviso _ATexto, const std::string& _AConjunto = "UTF8") const;
+    void CriarBancoAviso(const std::string& _ACaminho, TTextoAviso _ATexto,
+                         const std::string& _AConjunto = "UTF8") const;
 
 private:
     TPastaTemporaria FPasta;
     std::string FRaiz; // the FIREBIRD folder
     std::string FSenha;
+    std::string FUsuario;
     int FPorta = 0;
     pid_t FPid = -1;
 

@@ -18,6 +18,14 @@ std::string TextoErro(int codigo) {
     return ::strerror_r(codigo, buffer, sizeof buffer);
 }
 
+std::string TextoSinal(int _ASinal) {
+    const char* nome = ::sigabbrev_np(_ASinal);
+    const char* descricao = ::sigdescr_np(_ASinal);
+    if (nome == nullptr)
+        return std::to_string(_ASinal);
+    return std::string("SIG") + nome + (descricao != nullptr ? std::string(", ") + descricao : std::string());
+}
+
 bool EhAcessoNegado(int codigo) {
     return codigo == EACCES || codigo == EPERM;
 }

@@ -98,6 +98,24 @@ private:
 
 } // namespace
 
+namespace {
+thread_local TAvisoInicioProcesso* gAvisoInicio = nullptr;
+} // namespace
+
+TAvisoInicioProcesso::TAvisoInicioProcesso(std::function<void(pid_t)> _AAviso)
+    : FAviso(std::move(_AAviso)), FAnterior(gAvisoInicio) {
+    gAvisoInicio = this;
+}
+
+TAvisoInicioProcesso::~TAvisoInicioProcesso() {
+    gAvisoInicio = FAnterior;
+}
+
+void TAvisoInicioProcesso::Avisar(pid_t _AId) {
+    if (gAvisoInicio != nullptr && gAvisoInicio->FAviso)
+        gAvisoInicio->FAviso(_AId);
+}
+
 TProcesso::~TProcesso() {
     if (Iniciado()) {
         EncerrarGrupo();
@@ -153,6 +171,7 @@ int TProcesso::Iniciar(const std::string& _APrograma, const std::vector<std::str
         return erro;
     FPid = pid;
     FGrupo.Registrar(pid);
+    TAvisoInicioProcesso::Avisar(pid);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -113,6 +114,23 @@ void EscreverLinhaTermino(int _ASinal) {
 pthread_t gDono;
 std::atomic<bool> gTemDono{false};
 
+// Work that must be put right before the program ends (TTerminoAdiado), the signal kept for its end and when
+// it came.
+std::atomic<int> gAdiamentos{0};
+std::atomic<int> gSinalPendente{0};
+std::atomic<int64_t> gMomentoPendente{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free);
+
+// A signal this soon after the first is the same request sent twice (timeout(1), which a scheduled run's time
+// limit uses, signals the program and then its whole process group), not a person insisting.
+constexpr int64_t cRepeticaoNs = 1'000'000'000;
+
+// libstdc++ reads the monotonic clock with a plain clock_gettime: no lock, no allocation, safe in a handler.
+int64_t AgoraNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Ends every registered group, removes the registered files, writes the registered line and ends the program
 // by the signal. Async-signal-safe.
 void TerminarJa(int _ASinal) noexcept {
@@ -129,6 +147,19 @@ void TratarTermino(int _ASinal) {
         ::pthread_kill(gDono, _ASinal);
         return;
     }
+    if (gAdiamentos.load() > 0) {
+        int nenhum = 0;
+        if (gSinalPendente.compare_exchange_strong(nenhum, _ASinal)) {
+            gMomentoPendente = AgoraNs();
+            // The children end now; the owner puts its work right and ends the program afterwards.
+            for (TVagaGrupo& vaga : gGrupos)
+                if (vaga.Estado == cEmUso)
+                    ::kill(-vaga.Grupo, SIGKILL);
+            return;
+        }
+        if (AgoraNs() - gMomentoPendente.load() < cRepeticaoNs)
+            return;
+    }
     TerminarJa(_ASinal);
 }
 
@@ -138,16 +169,6 @@ constexpr int cSinaisAviso[] = {SIGTERM, SIGHUP, SIGINT};
 std::atomic<int> gAvisoEscrita{-1};
 std::atomic<int64_t> gPrimeiroAviso{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free);
-
-// A signal within this time after the first is the same request sent twice (timeout(1) signals the program and
-// then its whole process group), not a person insisting.
-constexpr int64_t cRepeticaoNs = 1'000'000'000;
-
-// libstdc++ reads the monotonic clock with a plain clock_gettime: no lock, no allocation, safe in a handler.
-int64_t AgoraNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The first signal goes down the pipe for the object's thread; one that comes later ends the program at once.
 void TratarAviso(int _ASinal) {
@@ -183,6 +204,23 @@ void InstalarAviso(struct sigaction* _AAnteriores) {
 }
 
 } // namespace
+
+TTerminoAdiado::TTerminoAdiado() {
+    ++gAdiamentos;
+}
+
+TTerminoAdiado::~TTerminoAdiado() {
+    if (--gAdiamentos > 0)
+        return;
+    if (const int sinal = gSinalPendente.exchange(0); sinal != 0) {
+        TSinaisTerminoBloqueados bloqueio; // a second signal must not cut the clean-up short
+        TerminarJa(sinal);
+    }
+}
+
+int SinalTerminoPendente() noexcept {
+    return gSinalPendente.load();
+}
 
 void TGrupoTermino::Registrar(pid_t _AGrupo) {
     Liberar();

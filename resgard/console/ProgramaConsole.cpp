@@ -39,7 +39,9 @@ public:
         });
         if (!ok)
             FDesfecho.ErroNoInicio();
-        if (fechar && ok && Fechar())
+        // Unattended, an error ends the program too (the error is on standard error and in the record): the
+        // scheduler's next runs must not wait for somebody at this prompt.
+        if ((fechar && ok && Fechar()) || (!ok && FJob.FModoAutomatico))
             return FDesfecho.CodigoSaida();
         return LacoDeComandos();
     }

@@ -20,4 +20,7 @@ public:
     virtual void ErrosColetados(const std::string& /*_ATexto*/, bool /*_ARepeticao*/) {}
     // The final status text: total size and elapsed time.
     virtual void ResumoMostrado(const std::string& /*_ATexto*/) {}
+    // Something the account should keep that is no failure: a way a stage had to take instead of its usual one,
+    // what the start put right of an earlier run.
+    virtual void Nota(const std::string& /*_ATexto*/) {}
 };

@@ -131,7 +131,9 @@ void TJanelaBackup::FormActivate() {
     });
     if (!ok)
         FDesfecho.ErroNoInicio();
-    if (ok && fechar)
+    // Unattended, an error closes the window as the end of the run does (the error is on standard error and in
+    // the record): the scheduler's next runs must not wait for somebody at this window.
+    if ((ok && fechar) || (!ok && FJob.FModoAutomatico))
         close();
     emit InicioConcluido();
 }

@@ -55,6 +55,7 @@ public:
     void EditarTarefa(plataforma::TTarefa& _ATarefa) override;
     // The unattended run's record on standard output: a scheduled run's journal gets it.
     void MostrarRegistro(const std::string& _ATexto) override;
+    void RelatarFalha(const std::string& _ATexto) override;
     // The window itself.
     void DefinirTitulo(const std::string& _ATitulo) override;
     void DefinirStatus(const std::string& _ATexto) override;

@@ -60,6 +60,13 @@ void TJanelaBackup::MostrarRegistro(const std::string& _ATexto) {
     std::cout << _ATexto << std::endl;
 }
 
+// What the window shows in no box (a database's failure in an unattended run, the error that ends an
+// unattended start, what a start put right of a killed run) goes on standard error, for the journal and cron's
+// mail.
+void TJanelaBackup::RelatarFalha(const std::string& _ATexto) {
+    std::cerr << SubstituirTudo(_ATexto, "\r\n", "\n") << std::endl;
+}
+
 void TJanelaBackup::MostrarErro(const std::string& _ATexto) {
     Caixa(this, QMessageBox::Critical, cTituloPrograma, _ATexto, QMessageBox::Ok);
 }

@@ -3,12 +3,15 @@
 #include "common/EErro.h"
 #include "common/nConfiguracaoLocal.h"
 #include "resgard/core/Resgard_U.h"
+#include "resgard/firebird/RecuperacaoReconstrucao.h"
 #include "resgard/run/RegistroExecucao.h"
+#include "resgard/run/TravaTrabalho.h"
 #include "resgard/system/RegistroTipoArquivo.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -17,6 +20,31 @@ void ExigirArquivoDoTrabalho(const std::string& _AArquivo) {
     struct stat info {};
     if (::stat(_AArquivo.c_str(), &info) != 0 && errno == ENOENT)
         throw EErro("Arquivo de trabalho não encontrado: " + _AArquivo);
+}
+
+// A rebuild that a run of this job left half done (killed outright) is put right before anything else, and
+// told on standard error and in the job's log. A job that another process runs now holds its lock: that run's
+// record is its own.
+void RecuperarAoIniciar(TnfrmBackup& _AJob) {
+    if (!HaReconstrucaoInterrompida(_AJob.FNomeArquivo))
+        return;
+    std::optional<TTravaTrabalho> trava;
+    try {
+        trava.emplace(_AJob.FNomeArquivo);
+    } catch (const EErro&) {
+        return;
+    }
+    const TRecuperacaoReconstrucao recuperacao = RecuperarReconstrucao(_AJob);
+    if (!recuperacao.Havia)
+        return;
+    _AJob.Interface().RelatarFalha(recuperacao.Texto);
+    if (_AJob.FObservadorExecucao != nullptr) {
+        _AJob.FObservadorExecucao->Nota(recuperacao.Texto);
+    } else {
+        const size_t fim = recuperacao.Texto.find("\r\n");
+        AcrescentarRegistroTrabalho(_AJob, recuperacao.Texto.substr(0, fim),
+                                    fim == std::string::npos ? std::string() : recuperacao.Texto.substr(fim + 2));
+    }
 }
 
 } // namespace
@@ -56,15 +84,19 @@ bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std
     if (!automatico) {
         ConferirConfiguracaoLocal();
         _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
+        RecuperarAoIniciar(_AJob);
         _AJob.Interface().FocarIniciar();
         return false;
     }
+    // Unattended from here on, also for an error of the loading: nobody is there to close an error box.
+    _AJob.FModoAutomatico = true;
     // Nobody watches an unattended start: its record tells afterwards how it went, from the loading of the job on.
     TRegistroExecucao registro(_AJob, _AArgumentos);
     try {
         ConferirConfiguracaoLocal();
         ExigirArquivoDoTrabalho(_AJob.FNomeArquivo);
         _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
+        RecuperarAoIniciar(_AJob);
         _AJob.Interface().FocarIniciar();
         ExecutarAutomatico(_AJob, _AArgumentos, _AExecutar);
     } catch (const EAbortSilencioso&) {
@@ -84,7 +116,12 @@ bool ExecutarComTratamento(TnfrmBackup& _AJob, const std::function<void()>& _AAc
         return true;
     } catch (const EAbortSilencioso&) {
     } catch (const std::exception& e) {
-        _AJob.Interface().MostrarErro(e.what());
+        // The scheduler's runs after this one wait while a box waits: unattended, the error goes on standard
+        // error (and into the run's record, FormActivate) and the program ends.
+        if (_AJob.FModoAutomatico)
+            _AJob.Interface().RelatarFalha(e.what());
+        else
+            _AJob.Interface().MostrarErro(e.what());
     }
     return false;
 }

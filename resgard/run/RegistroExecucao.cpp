@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +32,19 @@ std::string Limitar(const std::string& _ATexto) {
         --corte;
     return _ATexto.substr(0, corte) + "\n... (mais " + std::to_string(_ATexto.size() - corte) +
            " bytes, na saída de erros do programa)";
+}
+
+// The title on the first line, the detail's lines indented below.
+std::string EntradaRegistro(const std::string& _ATitulo, const std::string& _ADetalhe) {
+    std::string entrada = _ATitulo;
+    for (const std::string& linha : DividirLinhas(Limitar(_ADetalhe)))
+        entrada += linha.empty() ? "\n" : "\n    " + linha;
+    return entrada;
+}
+
+// One write per entry: entries of two processes appending at once never mix inside a line.
+std::string LinhaRegistro(TnfrmBackup& _AJob, const std::string& _AEntrada) {
+    return Momento(_AJob.FRelogio()) + " [" + std::to_string(::getpid()) + "] " + _AEntrada + "\n";
 }
 
 // A log that has reached its size gives way to a new one; the previous ".1" goes.
@@ -116,13 +130,25 @@ void TRegistroExecucao::ResumoMostrado(const std::string& _ATexto) {
     Escrever(_ATexto);
 }
 
+void TRegistroExecucao::Nota(const std::string& _ATexto) {
+    const std::vector<std::string> linhas = DividirLinhas(_ATexto);
+    std::string detalhe;
+    for (size_t i = 1; i < linhas.size(); ++i)
+        detalhe += (i > 1 ? "\n" : "") + linhas[i];
+    Escrever(linhas.empty() ? std::string() : linhas[0], detalhe);
+}
+
 void TRegistroExecucao::Escrever(const std::string& _ATitulo, const std::string& _ADetalhe) {
-    std::string entrada = _ATitulo;
-    for (const std::string& linha : DividirLinhas(Limitar(_ADetalhe)))
-        entrada += linha.empty() ? "\n" : "\n    " + linha;
+    const std::string entrada = EntradaRegistro(_ATitulo, _ADetalhe);
     FJob.Interface().MostrarRegistro(entrada);
-    // One write per entry: entries of two processes appending at once never mix inside a line.
-    Gravar(Momento(FJob.FRelogio()) + " [" + std::to_string(::getpid()) + "] " + entrada + "\n");
+    Gravar(LinhaRegistro(FJob, entrada));
+}
+
+void AcrescentarRegistroTrabalho(TnfrmBackup& _AJob, const std::string& _ATitulo, const std::string& _ADetalhe) {
+    const std::string registro = ArquivoRegistroTrabalho(_AJob.FNomeArquivo);
+    Rodar(registro);
+    std::ofstream arquivo(registro, std::ios::binary | std::ios::app);
+    arquivo << LinhaRegistro(_AJob, EntradaRegistro(_ATitulo, _ADetalhe)) << "\n" << std::flush;
 }
 
 void TRegistroExecucao::AvisarNaoGravado(int _AErro) {

@@ -27,6 +27,10 @@ inline constexpr size_t cTamanhoMaximoDetalhe = 64 * 1024;
 // The log of a job file.
 std::string ArquivoRegistroTrabalho(const std::string& _ANomeArquivo);
 
+// One entry of the job's log outside an unattended run's record (what an interactive start put right); a log
+// that cannot be written is passed over.
+void AcrescentarRegistroTrabalho(TnfrmBackup& _AJob, const std::string& _ATitulo, const std::string& _ADetalhe);
+
 class TRegistroExecucao : public TObservadorExecucao {
 public:
     // Opens the log of _AJob.FNomeArquivo, writes the start line and follows the job's run until it ends. A
@@ -45,6 +49,7 @@ public:
     void ArquivoConcluido(const std::string& _ACaminho, bool _ACriado) override;
     void ErrosColetados(const std::string& _ATexto, bool _ARepeticao) override;
     void ResumoMostrado(const std::string& _ATexto) override;
+    void Nota(const std::string& _ATexto) override;
 
 private:
     // One entry: the time, our process id and the title on its first line, the detail's lines indented below.

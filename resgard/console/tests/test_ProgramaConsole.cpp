@@ -97,13 +97,17 @@ TEST(ProgramaConsole, GravacaoQueFalhaAoFecharMantemOPrompt) {
     EXPECT_EQ(LerArquivoTeste(job), antes);
 }
 
-TEST(ProgramaConsole, ErroDeCargaMostraErroFicaNoPromptESaiComDois) {
+TEST(ProgramaConsole, ErroDeCargaMostraErroESaiComDois) {
     TPastaTemporaria pasta;
     GravarArquivoTeste(pasta / "regular", "x");
     const TResultado r = Executar(pasta, (pasta / "regular/job.rsg") + " /auto", "");
     EXPECT_EQ(r.Codigo, 2);
     EXPECT_NE(r.Erro.find("Not a directory"), std::string::npos) << r.Erro;
-    EXPECT_NE(r.Saida.find("Comandos:"), std::string::npos);
+    EXPECT_EQ(r.Saida.find("Comandos:"), std::string::npos); // unattended: no prompt after the error
+    const TResultado i = Executar(pasta, pasta / "regular/job.rsg", "\nq\n");
+    EXPECT_EQ(i.Codigo, 2);
+    EXPECT_NE(i.Saida.find("[OK: Enter]"), std::string::npos); // interactive: the box, then the prompt
+    EXPECT_NE(i.Saida.find("Comandos:"), std::string::npos);
 }
 
 TEST(ProgramaConsole, ComandoDesconhecidoListaOsComandos) {
@@ -193,7 +197,7 @@ TEST(ProgramaConsole, ErroDeUmaExecucaoAnteriorFicaNoCodigoDeSaida) {
     const std::string alternar = "if [ -e marca ]; then rm regular; mkdir -p regular/d0; else touch marca; fi";
     const std::string job =
         JobDeTeste(pasta, pasta / "regular/d0/", true, "MemoLinhaComando=" + alternar + "{#13#10}\r\n");
-    const TResultado r = Executar(pasta, job + " /auto", "\ni\nq\n");
+    const TResultado r = Executar(pasta, job, "i\n\ni\nq\n");
     EXPECT_NE(r.Erro.find("Not a directory"), std::string::npos) << r.Erro;
     EXPECT_TRUE(ArquivoExisteTeste(pasta / "regular/d0/copia.7z")); // the second run went well
     EXPECT_EQ(r.Codigo, 2) << r.Saida << r.Erro;
@@ -208,6 +212,30 @@ TEST(ProgramaConsole, ExecucaoAutomaticaDeArquivoInexistenteNaoRodaNada) {
     EXPECT_EQ(r.Saida.find("GBAK"), std::string::npos) << r.Saida;
     EXPECT_EQ(r.Saida.find("Backup Finalizado"), std::string::npos) << r.Saida;
     EXPECT_FALSE(ArquivoExisteTeste(job));
+}
+
+// Fault: an unattended run that met an error showed "[OK: Enter]" and its prompt, and waited for a line as long
+// as its standard input stayed open: the scheduler's next runs waited too. Now it ends at once, status 2.
+TEST(ProgramaConsole, AutomaticoComErroTerminaSemEsperarAEntrada) {
+    TPastaTemporaria pasta;
+    GravarArquivoTeste(pasta / "regular", "x");
+    const std::string job = JobDeTeste(pasta, pasta / "regular/d0/");
+    ExecutarTeste("mkfifo '" + (pasta / "entrada") + "'");
+    for (const std::string& argumentos : {job + " /auto", (pasta / "nao-existe.rsg") + " /auto"}) {
+        // The input stays open (nobody answers, nothing ends it) for longer than the run may take.
+        const std::string codigo =
+            ExecutarTeste("cd '" + pasta.Caminho() + "' && (sleep 90 > entrada & s=$!; timeout 60 " + RESGARD_CLI +
+                          " " + argumentos + " < entrada > saida 2> erro; echo $?; kill $s 2>/dev/null)");
+        const std::string erro = LerArquivoTeste(pasta / "erro");
+        const std::string saida = LerArquivoTeste(pasta / "saida");
+        EXPECT_EQ(codigo, "2\n") << argumentos << "\n" << saida << erro;
+        EXPECT_EQ(saida.find("[OK: Enter]"), std::string::npos) << saida;
+        EXPECT_EQ(saida.find("Comandos:"), std::string::npos) << saida;
+        EXPECT_NE(erro.find(argumentos == job + " /auto" ? "Not a directory" : "Arquivo de trabalho não encontrado"),
+                  std::string::npos)
+            << erro;
+    }
+    EXPECT_NE(LerArquivoTeste(job + ".log").find("Fim: estado de saída 2"), std::string::npos);
 }
 
 namespace {

@@ -1,14 +1,17 @@
 #include "common/EErro.h"
+#include "common/U_Funcoes.h"
 #include "common/firebird/ClienteFirebird.h"
 #include "common/nUtilConfig.h"
-#include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/BackupFirebird.h"
 #include "resgard/firebird/GbakLinhas.h"
+#include "resgard/firebird/RegistroReconstrucao.h"
 #include "testsupport/InterfaceRoteirizada.h"
+#include "testsupport/LimitesTeste.h"
 #include "testsupport/PastaTemporaria.h"
 #include "testsupport/ServidorFirebird.h"
+#include "testsupport/SessoesEscritorasTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,8 @@ protected:
         job.FLocalidade = plataforma::LocalidadeBrasil();
         job.RemoverTodasEntradas();
         job.FDirDestino = pasta / "destino com espaço/";
+        // The rebuild keeps its record beside the job file.
+        job.FNomeArquivo = pasta / "trabalho.rsg";
     }
 
     // A product database with the notice tables and one table of data.
@@ -60,6 +65,16 @@ protected:
 
     std::string NomeDoBackup() const {
         return NomeArquivoBackupFirebird(*job.Entradas().at(0)) + ExtensaoBackupFirebird(*job.Entradas().at(0));
+    }
+
+    // Rows enough to give the database a few megabytes.
+    void Encher(const std::string& base, int linhas) {
+        Servidor().Executar(base, "set term ^ ;\nexecute block as declare i integer = 1000; begin\n"
+                                  "  while (i < " +
+                                      std::to_string(1000 + linhas) +
+                                      ") do begin\n"
+                                      "    insert into DADOS values (:i, lpad('', 90, uuid_to_char(gen_uuid())));\n"
+                                      "    i = i + 1;\n  end\nend^\nset term ; ^\n");
     }
 
     TLinhasIsql Dados(const std::string& base) {
@@ -223,96 +238,56 @@ TEST_F(BackupFirebirdTeste, BaseComOutraConexaoNaoERestaurada) {
     EXPECT_NE(aviso[0][1].find("Restore:\r\nError cod: "), std::string::npos);
 }
 
-TEST_F(BackupFirebirdTeste, BaseDeAvisosQueRecusaOInsertEncerraComOErro) {
+// Fault: in an unattended run a notice that could not be written ended the run: the next databases were not
+// backed up. It is an error of the run now, and the run goes on.
+TEST_F(BackupFirebirdTeste, AvisoQueNaoPodeSerGravadoNaoParaAsOutrasBases) {
     const std::string base = NovoBanco("recusa");
+    const std::string segunda = NovoBanco("segunda");
     Servidor().Executar(base, "drop table DVLAVISO;");
     Entrada(base);
+    Entrada(segunda);
     job.FModoAutomatico = true;
-    EXPECT_THROW(BackupFirebird(job), EErro);
+    std::vector<std::string> backups;
+    ASSERT_NO_THROW(backups = BackupFirebird(job));
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_TRUE(ArquivoExisteTeste(backups[0]));
+    EXPECT_TRUE(ArquivoExisteTeste(backups[1]));
+    EXPECT_EQ(job.FErro.rfind("Aviso não gravado: 127.0.0.1/", 0), 0u) << job.FErro;
+    EXPECT_NE(job.FErro.find("Aviso: Backup realizado com sucesso"), std::string::npos) << job.FErro;
+    EXPECT_EQ(job.FErro.find(Servidor().Senha()), std::string::npos);
     EXPECT_EQ(job.Entradas()[0]->EditSenha.Texto(), std::string(Servidor().Senha().size(), '*'));
 }
 
-TEST_F(BackupFirebirdTeste, BaseVelhaQueJaExisteImpedeARestauracaoSemPerderNada) {
+// A file of an earlier program left beside the database is none of this run's: it stays as it was, and a new
+// database in the way stops the rebuild without touching anything.
+TEST_F(BackupFirebirdTeste, ArquivosAlheiosAoLadoDaBaseFicamIntocados) {
     const std::string base = NovoBanco("velhaexiste");
     const TLinhasIsql antes = Dados(base);
     const std::string velha = base.substr(0, base.size() - 4) + "velho.fdb";
+    const std::string nova = base.substr(0, base.size() - 4) + "novo.fdb";
     GravarArquivoTeste(velha, "sobra de uma execução anterior");
     Entrada(base);
     job.CheckBoxRestore.DefinirMarcado(true);
-    EXPECT_THROW(BackupFirebird(job), EErro);
+    EXPECT_NO_THROW(BackupFirebird(job));
     EXPECT_EQ(LerArquivoTeste(velha), "sobra de uma execução anterior");
+    EXPECT_EQ(Dados(base), antes);
+    EXPECT_EQ(ModoDesligamento(base), "0");
+
+    GravarArquivoTeste(nova, "outra sobra");
+    try {
+        BackupFirebird(job);
+        ADD_FAILURE() << "deveria falhar";
+    } catch (const EErro& e) {
+        EXPECT_NE(std::string(e.what()).find("O arquivo " + nova + " já existe; nada foi alterado."), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(LerArquivoTeste(nova), "outra sobra");
     EXPECT_EQ(Dados(base), antes); // back in use
     EXPECT_EQ(ModoDesligamento(base), "0");
-    EXPECT_FALSE(ArquivoExisteTeste(base.substr(0, base.size() - 4) + "novo.fdb"));
+    EXPECT_FALSE(ArquivoExisteTeste(ArquivoRegistroReconstrucao(job.FNomeArquivo)));
 }
 
 namespace {
-
-// Sessions that come and go while a run works, each one connect, insert, commit, disconnect, as the product's
-// users do. Every row whose commit succeeded is recorded.
-class TSessoesEscritoras {
-public:
-    TSessoesEscritoras(std::string _AConexao, std::string _AUsuario, std::string _ASenha, int _APrimeiroId)
-        : FConexao(std::move(_AConexao)), FUsuario(std::move(_AUsuario)), FSenha(std::move(_ASenha)),
-          FProximo(_APrimeiroId), FLinha([this] { Trabalhar(); }) {}
-    ~TSessoesEscritoras() { Parar(); }
-
-    void Parar() {
-        FParar = true;
-        if (FLinha.joinable())
-            FLinha.join();
-    }
-    // Waits until _AQuantas commits succeeded (at most 30 s).
-    bool EsperarConfirmacoes(size_t _AQuantas) {
-        for (int i = 0; i < 3000; ++i) {
-            {
-                std::lock_guard<std::mutex> trava(FTrava);
-                if (FConfirmadas.size() >= _AQuantas)
-                    return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    std::vector<int> Confirmadas() {
-        std::lock_guard<std::mutex> trava(FTrava);
-        return FConfirmadas;
-    }
-    int Recusadas() const { return FRecusadas; }
-
-private:
-    void Trabalhar() {
-        while (!FParar) {
-            const int id = FProximo++;
-            try {
-                TClienteFirebird cliente;
-                TFb<Firebird::IAttachment> conexao(ConectarFb(cliente, FConexao, FUsuario, FSenha));
-                TFb<Firebird::ITransaction> transacao(conexao->startTransaction(cliente.St(), 0, nullptr));
-                const std::string sql = "insert into DADOS values (" + std::to_string(id) + ", 'sessão')";
-                conexao->execute(cliente.St(), transacao.Get(), 0, sql.c_str(), 3, nullptr, nullptr, nullptr,
-                                 nullptr);
-                ConfirmarFb(cliente, transacao);
-                {
-                    std::lock_guard<std::mutex> trava(FTrava);
-                    FConfirmadas.push_back(id);
-                }
-                conexao->detach(cliente.St());
-                conexao.Soltar();
-            } catch (const Firebird::FbException&) {
-                ++FRecusadas; // out of use, or the commit itself failed: nothing was promised
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-    std::string FConexao, FUsuario, FSenha;
-    std::atomic<int> FProximo;
-    std::atomic<bool> FParar{false};
-    std::atomic<int> FRecusadas{0};
-    std::mutex FTrava;
-    std::vector<int> FConfirmadas;
-    std::thread FLinha;
-};
 
 std::set<std::string> Ids(const TLinhasIsql& _ALinhas) {
     std::set<std::string> ids;
@@ -434,7 +409,7 @@ private:
                 std::ifstream estado(entrada.path() / "stat");
                 std::string pid, comando, situacao, ppid;
                 estado >> pid >> comando >> situacao >> ppid;
-                if (ppid != pai || (comando != "(gbak)" && comando != "(gfix)"))
+                if (ppid != pai || (comando != "(gbak)" && comando != "(gfix)" && comando != "(fbstat)"))
                     continue;
                 std::ifstream arquivo(entrada.path() / "cmdline", std::ios::binary);
                 std::string texto((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
@@ -505,6 +480,7 @@ TEST_F(BackupFirebirdTeste, GfixAusenteDizQueNaoFoiEncontrado) {
     job.FModoAutomatico = true;
     TPastaTemporaria ferramentas;
     ASSERT_EQ(::symlink("/usr/bin/gbak", (ferramentas / "gbak").c_str()), 0);
+    ASSERT_EQ(::symlink("/usr/bin/fbstat", (ferramentas / "fbstat").c_str()), 0);
     const std::string caminho = std::getenv("PATH");
     ::setenv("PATH", ferramentas.Caminho().c_str(), 1);
     const auto backups = BackupFirebird(job);
@@ -518,4 +494,116 @@ TEST_F(BackupFirebirdTeste, GfixAusenteDizQueNaoFoiEncontrado) {
     EXPECT_EQ(aviso[0][0], "Falha ao realizar o Restore Automático");
     EXPECT_NE(aviso[0][1].find("gfix.exe não Encontrado."), std::string::npos) << aviso[0][1];
     EXPECT_EQ(aviso[0][1].find("há outras conexões"), std::string::npos) << aviso[0][1];
+}
+
+// Fault: a full disk during the restore was reported as "gbak.exe não Encontrado.": the log that gbak kept lay on
+// the full disk too. Now the failure carries what gbak said and why its log is missing; the database stays as
+// it was, in use, and nothing is left beside it.
+TEST_F(BackupFirebirdTeste, DiscoCheioNaRestauracaoDizOQueOGbakDisse) {
+    const std::string origem = NovoBanco("origem");
+    Encher(origem, 20000);
+    const std::string pastaCheia = Servidor().Arquivo("disco-cheio");
+    TDiscoPequenoTeste disco(pastaCheia, static_cast<long long>(std::filesystem::file_size(origem)) + 256 * 1024);
+    const std::string base = pastaCheia + "/base.fdb";
+    std::filesystem::copy_file(origem, base);
+    const TLinhasIsql antes = Dados(base);
+    Entrada(base);
+    job.CheckBoxRestore.DefinirMarcado(true);
+    try {
+        BackupFirebird(job);
+        ADD_FAILURE() << "deveria falhar";
+    } catch (const EErro& e) {
+        const std::string texto = e.what();
+        EXPECT_EQ(texto.rfind("Restore:\r\nError cod: 1\r\n127.0.0.1/", 0), 0u) << texto;
+        EXPECT_NE(texto.find("No space left on device"), std::string::npos) << texto;
+        EXPECT_EQ(texto.find("não Encontrado"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("O log " + base + ".log não pôde ser gravado: No space left on device"), std::string::npos)
+            << texto;
+    }
+    EXPECT_EQ(Dados(base), antes);
+    EXPECT_EQ(ModoDesligamento(base), "0");
+    EXPECT_EQ(ExecutarTeste("ls -A '" + pastaCheia + "'"), "base.fdb\n");
+    EXPECT_FALSE(ArquivoExisteTeste(ArquivoRegistroReconstrucao(job.FNomeArquivo)));
+}
+
+// Fault: the backup name was cut at the first blank, so two databases of "relatório mensal/" got one name and
+// the archive held the small one twice. A later entry whose name is taken gets its number.
+TEST_F(BackupFirebirdTeste, NomesQueColidemDaoBackupsDistintos) {
+    std::filesystem::create_directories(Servidor().Arquivo("relatório mensal"));
+    const std::string grande = NovoBanco("relatório mensal/base");
+    Encher(grande, 20000);
+    const std::string pequena = NovoBanco("relatório mensal/outra");
+    Entrada(grande);
+    Entrada(pequena);
+    job.FModoAutomatico = true;
+    const auto backups = BackupFirebird(job);
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_NE(backups[0], backups[1]);
+    EXPECT_EQ(backups[1], backups[0].substr(0, backups[0].size() - 4) + "_2.FBK");
+    ASSERT_TRUE(ArquivoExisteTeste(backups[0]) && ArquivoExisteTeste(backups[1]));
+    EXPECT_GT(std::filesystem::file_size(backups[0]), std::filesystem::file_size(backups[1]) + 1000000);
+    EXPECT_FALSE(job.FUltimaExecucaoFalhou);
+}
+
+// Fault: an entry whose database field held "server/port:path" was backed up, but its rebuild looked for its
+// log beside "127.0.0.1/<port>:/...". The file part names the files beside the database.
+TEST_F(BackupFirebirdTeste, ServidorNoCampoDaBaseTambemReconstroi) {
+    const std::string base = NovoBanco("prefixo");
+    const TLinhasIsql antes = Dados(base);
+    TfraFbBase& e = job.AdicionarBaseFb();
+    e.EditServidor.DefinirTexto("");
+    e.EditPorta.DefinirTexto("");
+    e.EditBase.DefinirTexto(Servidor().Conexao(base));
+    e.EditSenha.DefinirTexto(Servidor().Senha());
+    job.CheckBoxRestore.DefinirMarcado(true);
+    job.FModoAutomatico = true;
+    BackupFirebird(job);
+    EXPECT_FALSE(job.FUltimaExecucaoFalhou)
+        << Servidor().Consultar(base, "select TEXTOAVISO from DVLAVISO").at(0).at(0);
+    EXPECT_EQ(Servidor().Consultar(base, "select ASSUNTO from DVLAVISO").at(0).at(0),
+              "Backup e restauração realizados com sucesso");
+    EXPECT_TRUE(ArquivoExisteTeste(base + ".log"));
+    EXPECT_EQ(Dados(base), antes);
+    EXPECT_EQ(ModoDesligamento(base), "0");
+}
+
+namespace {
+// The notes of a run's record.
+class TNotas : public TObservadorExecucao {
+public:
+    void Nota(const std::string& _ATexto) override { Textos += _ATexto + "\n"; }
+    std::string Textos;
+};
+} // namespace
+
+// Through the service manager the server itself opens the backup file, as its own user. A server that may not
+// write where the backup goes (nor read it there) gets it the way a server on another machine does, and the
+// run's record says so; the rebuild is done all the same.
+TEST_F(BackupFirebirdTeste, ServidorQueNaoPodeGravarNaPastaDoBackupRecebeOPelaRede) {
+    TServidorFirebird servidor("firebird");
+    const std::string base = servidor.Arquivo("outro-usuario.fdb");
+    servidor.CriarBanco(base, TServidorFirebird::SqlTabelasAviso(TTextoAviso::Varchar) +
+                                  "create table DADOS (ID integer, TEXTO varchar(100));\n"
+                                  "insert into DADOS values (1, 'ação');\n");
+    TfraFbBase& e = job.AdicionarBaseFb();
+    e.EditServidor.DefinirTexto("127.0.0.1");
+    e.EditPorta.DefinirTexto(std::to_string(servidor.Porta()));
+    e.EditBase.DefinirTexto(base);
+    e.EditSenha.DefinirTexto(servidor.Senha());
+    job.CheckBoxRestore.DefinirMarcado(true);
+    job.FModoAutomatico = true;
+    TNotas notas;
+    job.FObservadorExecucao = &notas;
+    const auto backups = BackupFirebird(job);
+    job.FObservadorExecucao = nullptr;
+    EXPECT_FALSE(job.FUltimaExecucaoFalhou) << servidor.Consultar(base, "select TEXTOAVISO from DVLAVISO").at(0).at(0);
+    EXPECT_TRUE(ArquivoExisteTeste(backups.at(0)));
+    EXPECT_NE(notas.Textos.find("o servidor não pôde gravar o backup em " + job.FDirDestino + "Firebird/"),
+              std::string::npos)
+        << notas.Textos;
+    EXPECT_NE(notas.Textos.find("o servidor não pôde ler o backup"), std::string::npos) << notas.Textos;
+    EXPECT_EQ(servidor.Consultar(base, "select TEXTO from DADOS").at(0).at(0), "ação");
+    EXPECT_EQ(servidor.Consultar(base, "select MON$SHUTDOWN_MODE from MON$DATABASE").at(0).at(0), "0");
+    // The rebuilt database is the server's, as the old one was.
+    EXPECT_EQ(ExecutarTeste("stat -c %U '" + base + "'"), "firebird\n");
 }

@@ -1,9 +1,9 @@
 // A program of its own: the Firebird client takes its character conversion once, at its first use, so the
 // locale is set first, as every program of the project does at its start.
 
+#include "platform/LocalidadeCaracteres.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/BackupFirebird.h"
-#include "platform/LocalidadeCaracteres.h"
 #include "testsupport/InterfaceRoteirizada.h"
 #include "testsupport/PastaTemporaria.h"
 #include "testsupport/ServidorFirebird.h"
@@ -45,6 +45,7 @@ TEST(BackupFirebirdAcentos, CaminhoComAcentosSemLocalidadeNoAmbiente) {
     job.FLocalidade = plataforma::LocalidadeBrasil();
     job.RemoverTodasEntradas();
     job.FDirDestino = pasta / "destino/";
+    job.FNomeArquivo = pasta / "diario.rsg"; // the rebuild's record lives beside it
     std::filesystem::create_directories(Servidor().Arquivo("relatório de ação"));
     const std::string base = NovoBanco("relatório de ação/ação");
     const std::string segunda = NovoBanco("segunda");

@@ -31,7 +31,7 @@ public:
     // Called with each question before it is answered.
     std::function<void(const std::string&)> AoPerguntar;
 
-    std::vector<std::string> Mensagens, Erros, Perguntas, TitulosPerguntas, TitulosPasta;
+    std::vector<std::string> Mensagens, Erros, Falhas, Perguntas, TitulosPerguntas, TitulosPasta;
     // What Label7 shows after each status change, and the bar after each progress change.
     std::vector<QString> Status;
     std::vector<std::pair<int, int>> Progresso;
@@ -42,6 +42,7 @@ public:
 
     void MostrarMensagem(const std::string& _ATexto) override { Mensagens.push_back(_ATexto); }
     void MostrarErro(const std::string& _ATexto) override { Erros.push_back(_ATexto); }
+    void RelatarFalha(const std::string& _ATexto) override { Falhas.push_back(_ATexto); }
     TResposta Confirmar(const std::string& _ATexto, bool) override { return Responder(_ATexto); }
     TResposta Perguntar(const std::string& _ATexto, const std::string& _ATitulo) override {
         TitulosPerguntas.push_back(_ATitulo);

@@ -177,7 +177,9 @@ private slots:
         QCOMPARE(janela.Resultado(), 0);
     }
 
-    void inicioAutomaticoComErroMostraOErroEFicaAberto() {
+    // Unattended, nobody is there to close an error box: the error goes on standard error (and into the
+    // record) and the window closes, so the scheduler's next runs do not wait behind it.
+    void inicioAutomaticoComErroDizOErroEFecha() {
         TPastaTemporaria pasta;
         const std::string job = pasta / "auto.rsg";
         GravarArquivoTeste(job, "[nfrmBackup]\r\nEditDestino=" + (pasta / "d0") + "\r\nCheckBoxUsar7Zip=1\r\n");
@@ -188,12 +190,12 @@ private slots:
         const bool iniciou = MostrarEIniciar(janela);
         qputenv("PATH", caminho);
         QVERIFY(iniciou);
-        QVERIFY(janela.isVisible());
-        QCOMPARE(janela.Erros, std::vector<std::string>{"7-Zip\\7z.exe não encontrado."});
+        QVERIFY(!janela.isVisible());
+        QVERIFY(janela.Erros.empty());
+        QCOMPARE(janela.Falhas, std::vector<std::string>{"7-Zip\\7z.exe não encontrado."});
         QCOMPARE(janela.Resultado(), 2);
-        // Closing it then asks nothing, although the run marked the job as changed.
+        // Closing asked nothing, although the run marked the job as changed.
         QVERIFY(janela.Job().FChanged);
-        QVERIFY(janela.close());
         QVERIFY(janela.Perguntas.empty());
     }
 };

@@ -55,6 +55,27 @@ private slots:
         QVERIFY(LerArquivoTeste(FPasta / "job.rsg.log").find("] Fim: estado de saída 0\n") != std::string::npos);
     }
 
+    // Fault: an unattended run that ended with an error left its error box open, and the window with it, until
+    // somebody came: the scheduler's next runs waited. Now the error goes on standard error and into the
+    // record, and the window closes with status 2.
+    void comTelaErroAutomaticoFechaSemEsperar() {
+        TPastaTemporaria pasta;
+        GravarArquivoTeste(pasta / "regular", "x");
+        GravarArquivoTeste(pasta / "dados/a.txt", "a");
+        GravarArquivoTeste(pasta / "job.rsg", "[nfrmBackup]\r\nMemoBackup=" + (pasta / "dados/") + "\r\nEditDestino=" +
+                                                  (pasta / "regular/d0/") + "\r\nCheckBoxUsar7Zip=1\r\n");
+        int codigo = -1;
+        const std::string saida = ExecutarTeste("cd '" + pasta.Caminho() +
+                                                    "' && timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY "
+                                                    "QT_QPA_PLATFORM=offscreen " RESGARD_PROGRAMA " job.rsg /auto "
+                                                    "< /dev/null 2> erro.txt",
+                                                &codigo);
+        const std::string erro = LerArquivoTeste(pasta / "erro.txt");
+        QVERIFY2(codigo == 2, (std::to_string(codigo) + "\n" + saida + erro).c_str());
+        QVERIFY2(erro.find("Not a directory") != std::string::npos, erro.c_str());
+        QVERIFY(LerArquivoTeste(pasta / "job.rsg.log").find("] Fim: estado de saída 2\n") != std::string::npos);
+    }
+
     // A window ended by the session (SIGHUP), a shutdown (SIGTERM) or Ctrl-C in its terminal (SIGINT) while
     // 7-Zip packs: 7-Zip ends too, and no partial archive stays.
     void sinalDeTerminoEncerraO7ZipELimpaOsParciais() {

@@ -88,9 +88,13 @@ TEST(Inicializacao, ListaLegadaMarcaAlteradoEErroDeCargaPulaORestante) {
     });
     EXPECT_FALSE(ok);
     EXPECT_EQ(execucoes, 0);
-    EXPECT_FALSE(outro.FModoAutomatico);
-    ASSERT_EQ(ui.Erros.size(), 1u);
-    EXPECT_NE(ui.Erros[0].find("Not a directory"), std::string::npos);
+    // Unattended from its start: the error goes on standard error, no box waits for anybody.
+    EXPECT_TRUE(outro.FModoAutomatico);
+    EXPECT_TRUE(ui.Erros.empty());
+    // The record beside that job cannot be written either: it says so first.
+    ASSERT_EQ(ui.Falhas.size(), 2u);
+    EXPECT_EQ(ui.Falhas[0].rfind("Registro da execução não gravado: ", 0), 0u) << ui.Falhas[0];
+    EXPECT_NE(ui.Falhas[1].find("Not a directory"), std::string::npos) << ui.Falhas[1];
 }
 
 TEST(Inicializacao, ArquivoInexistenteSoAbreTrabalhoNovoSemExecucaoAutomatica) {
@@ -105,12 +109,12 @@ TEST(Inicializacao, ArquivoInexistenteSoAbreTrabalhoNovoSemExecucaoAutomatica) {
          {std::vector<std::string>{faltando, "/auto"}, std::vector<std::string>{"/auto"}}) {
         TnfrmBackup agendado(ui);
         int execucoes = 0;
-        ui.Erros.clear();
+        ui.Falhas.clear();
         EXPECT_FALSE(ExecutarComTratamento(agendado, [&] {
             FormActivate(agendado, TArgumentos(argumentos), pasta.Caminho(), [&](TnfrmBackup&) { ++execucoes; });
         }));
         EXPECT_EQ(execucoes, 0);
-        EXPECT_EQ(ui.Erros, std::vector<std::string>{"Arquivo de trabalho não encontrado: " + argumentos[0]});
+        EXPECT_EQ(ui.Falhas, std::vector<std::string>{"Arquivo de trabalho não encontrado: " + argumentos[0]});
     }
 }
 
@@ -131,6 +135,6 @@ TEST(Inicializacao, ChaveDeCifraMalFormadaRecusadaAntesDeCarregarOuExecutar) {
     }));
     EXPECT_EQ(execucoes, 0);
     EXPECT_NE(trabalho.EditMascara.Texto(), "YY");
-    ASSERT_EQ(ui.Erros.size(), 1u);
-    EXPECT_NE(ui.Erros[0].find("\"ChaveCifraSenhas\""), std::string::npos) << ui.Erros[0];
+    ASSERT_EQ(ui.Falhas.size(), 1u);
+    EXPECT_NE(ui.Falhas[0].find("\"ChaveCifraSenhas\""), std::string::npos) << ui.Falhas[0];
 }
