@@ -1,6 +1,7 @@
 #include "common/firebird/ClienteFirebird.h"
 
 #include "common/Texto.h"
+#include "platform/SinaisPreservados.h"
 
 #include <vector>
 
@@ -78,6 +79,9 @@ IAttachment* ConectarFb(TClienteFirebird& _ACliente, const std::string& _ABanco,
     dpb->insertString(st, isc_dpb_password, _ASenha.c_str());
     // Whatever the database's own character set, the server converts to and from UTF-8.
     dpb->insertString(st, isc_dpb_lc_ctype, _AConjunto.c_str());
+    // The client's own signal handlers, put in at its first connection (also a failed one), would shut every
+    // connection down on a Ctrl-C or SIGTERM that the program answers in its own way.
+    const plataforma::TSinaisPreservados sinais;
     TFb<IProvider> despachante(_ACliente.Master()->getDispatcher());
     return despachante->attachDatabase(st, _ABanco.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
 }

@@ -37,6 +37,7 @@ void AvisarEtapa(const std::string& _AEtapa) {
 
 // How long a backup waits for the one place of the single-user shutdown while SYSDBA sessions take it.
 constexpr auto cEsperaLugarBackup = std::chrono::seconds(30);
+constexpr auto cEsperaDesligamentoTotal = std::chrono::seconds(5);
 // How long the database may take to come back into use at the end.
 constexpr int cEsperaReligar = 60;
 
@@ -151,8 +152,7 @@ private:
                                              saida + Religar()};
             return resultado;
         }
-        DesligarBaseTotal(FJob, FEntrada);
-        const TCabecalhoBase depois = LerCabecalho(FJob, FEntrada);
+        const TCabecalhoBase depois = DesligarTotal(antes);
         if (TerminoPedido())
             return Interromper();
         if (!depois.Lido || depois.Modo != TModoBase::Total || depois.ProximaTransacao != antes.ProximaTransacao + 1)
@@ -161,6 +161,22 @@ private:
                             std::to_string(depois.ProximaTransacao) + " depois; base " + TextoModoBase(depois.Modo) +
                             "): para nada se perder, a base não foi reconstruída. O backup foi feito." + Religar());
         return Restaurar();
+    }
+
+    // Full shutdown right after the backup. The service that made the backup can still hold the one place for a
+    // moment after gbak returned, and then the server leaves the mode as it was: try again while nothing else
+    // moved. Whoever worked in between shows in the next transaction, which is all the caller decides on.
+    TCabecalhoBase DesligarTotal(const TCabecalhoBase& _AAntes) {
+        const auto limite = std::chrono::steady_clock::now() + cEsperaDesligamentoTotal;
+        for (;;) {
+            DesligarBaseTotal(FJob, FEntrada);
+            const TCabecalhoBase depois = LerCabecalho(FJob, FEntrada);
+            if (!depois.Lido || depois.Modo == TModoBase::Total ||
+                depois.ProximaTransacao != _AAntes.ProximaTransacao + 1 || TerminoPedido() ||
+                std::chrono::steady_clock::now() >= limite)
+                return depois;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     }
 
     TResultadoReconstrucao Restaurar() {
