@@ -34,20 +34,25 @@ std::string NomeDaEntrada(const std::string& caminho) {
 }
 
 // The files of an archive's sources in the order they go in, walked before the first is read so that the
-// progress knows the total. A source that is not there gets its entry.
+// progress knows the total. A source that is not there, and a folder below it that cannot be read, get their
+// entries; the rest goes on.
 TListaArquivos ListarFontes(TnfrmBackup& job, const TBackupFile& grupo, const std::string& nome,
                             const std::string& final, const std::string& exclusoes) {
     const std::string anterior = std::filesystem::absolute(final).lexically_normal().string();
     TListaArquivos arquivos, encontrados;
+    std::vector<std::string> falhas;
     for (const auto& item : grupo.BackupItems) {
         if (const std::string falta = FonteInexistente(*item); !falta.empty()) {
             AcrescentarTexto(job.FErro, "CompactarZip: " + nome + " " + falta);
             continue;
         }
         encontrados.clear();
+        falhas.clear();
         // Sources match exactly (names are case-sensitive here); the exclusions do not.
         ListarArquivos(item->Dir, MascaraDaFonte(*item), exclusoes, &encontrados, nullptr, true, nullptr, nullptr,
-                       false, {}, true);
+                       false, {}, true, &falhas);
+        for (const std::string& falha : falhas)
+            AcrescentarTexto(job.FErro, "CompactarZip: " + nome + " " + falha);
         for (TArquivoListado& arquivo : encontrados)
             if (arquivo.Caminho != anterior) // the archive of an earlier run that this one replaces
                 arquivos.push_back(std::move(arquivo));
