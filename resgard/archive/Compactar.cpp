@@ -150,6 +150,8 @@ void CompactarZip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos) {
         return;
     }
     opcoes.Lidos = [&](uint64_t _ABytes) { acompanhamento.Lidos(_ABytes); };
+    // A password set is a promise that the archive is protected: the writer encrypts every entry with it.
+    opcoes.Senha = _AJob.FPassword;
     TEscritorZip escritor([&](const std::string& caminho) { _AJob.DefinirStatus("Arquivo: " + caminho); }, opcoes);
     for (const auto& grupo : _AGrupos) {
         std::vector<std::string> feitos;
