@@ -87,6 +87,10 @@ void TInterfaceConsole::MostrarErro(const std::string& _ATexto) {
     FLeitor.LerLinha();
 }
 
+void TInterfaceConsole::Avisar(const std::string& _ATexto) {
+    Escrever(FErro, _ATexto);
+}
+
 TResposta TInterfaceConsole::Responder(const std::string& _ATexto, bool _AComCancelar) {
     for (;;) {
         Escrever(FSaida, _ATexto);

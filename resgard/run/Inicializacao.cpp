@@ -2,8 +2,10 @@
 
 #include "common/EErro.h"
 #include "common/nConfiguracaoLocal.h"
+#include "common/nUtilMini.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/run/RegistroExecucao.h"
+#include "resgard/run/TrabalhoPadrao.h"
 #include "resgard/system/RegistroTipoArquivo.h"
 
 #include <sys/stat.h>
@@ -17,6 +19,22 @@ void ExigirArquivoDoTrabalho(const std::string& _AArquivo) {
     struct stat info {};
     if (::stat(_AArquivo.c_str(), &info) != 0 && errno == ENOENT)
         throw EErro("Arquivo de trabalho não encontrado: " + _AArquivo);
+}
+
+// Loads the job (steps 4 and 5); a file that is no trustworthy job is said. Unattended, nobody could tell its
+// defaults from the job meant (a damaged or foreign file would back up "Servidor" into "/nMardeno/"), nor read
+// an archive made with a password nobody knows: the run does not start.
+void CarregarTrabalho(TnfrmBackup& _AJob, bool _AAutomatico) {
+    std::vector<std::string> problemas;
+    _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo, &problemas);
+    if (problemas.empty())
+        return;
+    std::string texto;
+    for (const std::string& problema : problemas)
+        AcrescentarTexto(texto, problema);
+    if (_AAutomatico)
+        throw EErro(texto);
+    _AJob.Interface().Avisar(texto);
 }
 
 } // namespace
@@ -50,12 +68,12 @@ void ExecutarAutomatico(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, con
 bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std::string& _APastaPrograma,
                   const TExecutarTrabalho& _AExecutar) {
     _AJob.FModoAutomatico = false;
-    _AJob.FNomeArquivo = !_AArgumentos.Arg(1).empty() ? _AArgumentos.Arg(1) : _APastaPrograma + "resgard.rsg";
+    _AJob.FNomeArquivo = !_AArgumentos.Arg(1).empty() ? _AArgumentos.Arg(1) : ArquivoTrabalhoPadrao(_APastaPrograma);
     _AJob.DefinirTitulo(_AJob.Titulo() + " [" + _AJob.FNomeArquivo + "]");
     const bool automatico = EhPalavraAutomatica(_AArgumentos.Arg(1)) || EhPalavraAutomatica(_AArgumentos.Arg(2));
     if (!automatico) {
         ConferirConfiguracaoLocal();
-        _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
+        CarregarTrabalho(_AJob, false);
         _AJob.Interface().FocarIniciar();
         return false;
     }
@@ -64,7 +82,7 @@ bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std
     try {
         ConferirConfiguracaoLocal();
         ExigirArquivoDoTrabalho(_AJob.FNomeArquivo);
-        _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
+        CarregarTrabalho(_AJob, true);
         _AJob.Interface().FocarIniciar();
         ExecutarAutomatico(_AJob, _AArgumentos, _AExecutar);
     } catch (const EAbortSilencioso&) {
