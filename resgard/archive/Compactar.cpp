@@ -152,7 +152,10 @@ void CompactarZip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos) {
     opcoes.Lidos = [&](uint64_t _ABytes) { acompanhamento.Lidos(_ABytes); };
     // A password set is a promise that the archive is protected: the writer encrypts every entry with it.
     opcoes.Senha = _AJob.FPassword;
-    TEscritorZip escritor([&](const std::string& caminho) { _AJob.DefinirStatus("Arquivo: " + caminho); }, opcoes);
+    // The file being packed is passing news: a window shows it in its status line, a console only on a
+    // terminal, in its progress line (cron's mail would get a line per file).
+    TEscritorZip escritor([&](const std::string& caminho) { _AJob.DefinirStatusProgresso("Arquivo: " + caminho); },
+                          opcoes);
     for (const auto& grupo : _AGrupos) {
         std::vector<std::string> feitos;
         for (const std::string& nome : grupo->FileBackup)
