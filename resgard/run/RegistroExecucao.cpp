@@ -42,10 +42,6 @@ void Rodar(const std::string& _ARegistro) {
 
 } // namespace
 
-std::string ArquivoRegistroTrabalho(const std::string& _ANomeArquivo) {
-    return _ANomeArquivo + ".log";
-}
-
 TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos) : FJob(_AJob) {
     const std::string registro = ArquivoRegistroTrabalho(_AJob.FNomeArquivo);
     Rodar(registro);
