@@ -48,8 +48,9 @@ TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AAr
     FArquivo = plataforma::TDescritor(::open(registro.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     if (!FArquivo.Aberto())
         AvisarNaoGravado(errno);
-    else
-        FTermino.emplace(FArquivo.Valor(), '[' + std::to_string(::getpid()) + "] Fim: encerrado pelo sinal ");
+    // Standard error gets the line too: cron's mail and the journal learn how the run ended.
+    FTermino.emplace(FArquivo.Aberto() ? FArquivo.Valor() : -1,
+                     '[' + std::to_string(::getpid()) + "] Fim: encerrado pelo sinal ", STDERR_FILENO);
     FJob.FObservadorExecucao = this;
     std::string linha = "Início:";
     for (const std::string& argumento : _AArgumentos.Todos())
