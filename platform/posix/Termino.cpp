@@ -92,13 +92,11 @@ char* Digitos(char* _ADestino, long _AValor, int _ADigitos) {
     return _ADestino + _ADigitos;
 }
 
-// The local time as "2026-12-15 12:10:00 ", from the clock and the offset kept at registration: localtime is no
+// The local time as "2026-12-15 12:10:00 ", from time() and the offset kept at registration: localtime is no
 // function for a signal handler. The civil date of a day count is Howard Hinnant's days_from_civil inverted.
 // Async-signal-safe.
 char* Momento(char* _ADestino) {
-    timespec agora{};
-    ::clock_gettime(CLOCK_REALTIME, &agora);
-    const long long segundos = static_cast<long long>(agora.tv_sec) + gLinha.DeslocamentoUtc;
+    const long long segundos = static_cast<long long>(::time(nullptr)) + gLinha.DeslocamentoUtc;
     long long dias = segundos / 86400;
     long long resto = segundos % 86400;
     if (resto < 0) {
