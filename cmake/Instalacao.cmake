@@ -2,12 +2,12 @@
 include(GNUInstallDirs)
 
 # mardeno_instalar_programa(<target> [DESKTOP <file.desktop>] [ICONE <file.svg|file.png> [TAMANHO_ICONE <NxN>]]
-#                           [MANUAL <file.1>])
+#                           [MANUAL <file.1> | MANUAL_DE <other target>])
 # Installs the program into bin/, its desktop entry into share/applications/, its icon into the hicolor
 # theme under the program's name (an SVG as scalable, a PNG in the folder of its size) and its manual page
-# into share/man/man1/.
+# into share/man/man1/ (MANUAL_DE: a link to the page of a program that takes the same arguments).
 function(mardeno_instalar_programa alvo)
-    cmake_parse_arguments(P "" "DESKTOP;ICONE;TAMANHO_ICONE;MANUAL" "" ${ARGN})
+    cmake_parse_arguments(P "" "DESKTOP;ICONE;TAMANHO_ICONE;MANUAL;MANUAL_DE" "" ${ARGN})
     install(TARGETS ${alvo} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     if(P_DESKTOP)
         install(FILES ${P_DESKTOP} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -25,7 +25,20 @@ function(mardeno_instalar_programa alvo)
                 RENAME ${alvo}${extensao})
     endif()
     if(P_MANUAL)
-        install(FILES ${P_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        # Debian's policy: manual pages compressed with gzip -9, without a name or a time in the header (-n), so
+        # that the same source always gives the same bytes.
+        get_filename_component(nome_manual ${P_MANUAL} NAME)
+        set(manual_gz ${CMAKE_CURRENT_BINARY_DIR}/${nome_manual}.gz)
+        add_custom_command(OUTPUT ${manual_gz} COMMAND gzip -9 -n -c ${P_MANUAL} > ${manual_gz}
+                           DEPENDS ${P_MANUAL} VERBATIM)
+        add_custom_target(manual_${alvo} ALL DEPENDS ${manual_gz})
+        add_dependencies(${alvo} manual_${alvo})
+        install(FILES ${manual_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+    if(P_MANUAL_DE)
+        set(link_manual ${CMAKE_CURRENT_BINARY_DIR}/${alvo}.1.gz)
+        file(CREATE_LINK ${P_MANUAL_DE}.1.gz ${link_manual} SYMBOLIC)
+        install(FILES ${link_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
 endfunction()
 

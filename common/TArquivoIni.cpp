@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -54,20 +55,39 @@ std::string_view ApararVista(std::string_view s) {
     return s;
 }
 
-// Where the line that begins at inicio ends (at its CR or LF, or the end of the text). Two memchr calls scan
-// far faster than find_first_of, which tests the set at every byte; lines may be megabytes long.
-size_t FimDaLinha(std::string_view texto, size_t inicio) {
-    const char* comeco = texto.data() + inicio;
-    const size_t resto = texto.size() - inicio;
-    const void* lf = std::memchr(comeco, '\n', resto);
-    const size_t ateLf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - comeco) : resto;
-    const void* cr = std::memchr(comeco, '\r', ateLf);
-    return inicio + (cr ? static_cast<size_t>(static_cast<const char*>(cr) - comeco) : ateLf);
-}
+// Finds where the lines of a text end (at a CR or an LF), from the start to the end of the text. Each of the
+// two characters is looked for with memchr, which scans far faster than find_first_of (that tests the set at
+// every byte; lines may be megabytes long), and the place found is kept until the lines pass it: a text of
+// bare CRs would otherwise make every line look for its LF through the whole rest of the text.
+class TFinsDeLinha {
+public:
+    explicit TFinsDeLinha(std::string_view texto) : FTexto(texto) {}
+
+    // Where the line that begins at inicio ends (at its CR or LF, or the end of the text); inicio only grows
+    // from one call to the next.
+    size_t Fim(size_t inicio) {
+        if (!FProcurados || FProximoLf < inicio)
+            FProximoLf = Procurar('\n', inicio);
+        if (!FProcurados || FProximoCr < inicio)
+            FProximoCr = Procurar('\r', inicio);
+        FProcurados = true;
+        return std::min(FProximoLf, FProximoCr);
+    }
+
+private:
+    size_t Procurar(char c, size_t inicio) const {
+        const void* achado = std::memchr(FTexto.data() + inicio, c, FTexto.size() - inicio);
+        return achado ? static_cast<size_t>(static_cast<const char*>(achado) - FTexto.data()) : FTexto.size();
+    }
+
+    std::string_view FTexto;
+    size_t FProximoLf = 0, FProximoCr = 0;
+    bool FProcurados = false;
+};
 
 // A value never breaks a line of the file.
 std::string SemQuebras(std::string_view valor) {
-    if (FimDaLinha(valor, 0) == valor.size())
+    if (valor.find('\r') == std::string_view::npos && valor.find('\n') == std::string_view::npos)
         return std::string(valor);
     std::string s = SubstituirTudo(valor, "\r\n", "{#13#10}");
     s = SubstituirTudo(s, "\r", "{#13#10}");
@@ -107,9 +127,10 @@ void TArquivoIni::Interpretar(std::string_view texto) {
     // The keys of each section that occurs more than once, so that a key it repeats is kept once.
     std::unordered_map<size_t, std::unordered_set<std::string>> chavesMescladas;
     std::unordered_set<std::string>* chavesAtual = nullptr;
+    TFinsDeLinha fins(texto);
     size_t inicio = 0;
     while (inicio < texto.size()) {
-        const size_t fim = FimDaLinha(texto, inicio);
+        const size_t fim = fins.Fim(inicio);
         const std::string_view linha = ApararVista(texto.substr(inicio, fim - inicio));
         inicio = fim + (texto.substr(fim, 2) == "\r\n" ? 2 : 1);
         if (linha.empty() || linha[0] == ';')

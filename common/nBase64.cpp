@@ -22,6 +22,10 @@ std::string CodificarBase64(std::string_view _ABytes) {
 
 namespace {
 
+bool EhLetraBase64(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
 uint32_t ValorBase64(char c) {
     if (c >= 'A' && c <= 'Z')
         return static_cast<uint32_t>(c - 'A');
@@ -56,4 +60,16 @@ std::string DecodificarBase64Tolerante(std::string_view _ATexto) {
     if (usado >= 2 && _ATexto[usado - 2] == '=' && !saida.empty())
         saida.pop_back();
     return saida;
+}
+
+bool EhBase64(std::string_view _ATexto) {
+    if (_ATexto.empty() || _ATexto.size() % 4 != 0)
+        return false;
+    size_t letras = _ATexto.size();
+    while (letras > 0 && _ATexto.size() - letras < 2 && _ATexto[letras - 1] == '=')
+        --letras;
+    for (size_t i = 0; i < letras; ++i)
+        if (!EhLetraBase64(_ATexto[i]))
+            return false;
+    return true;
 }

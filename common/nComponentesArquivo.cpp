@@ -2,6 +2,7 @@
 
 #include "common/TArquivoIni.h"
 #include "common/Texto.h"
+#include "common/nBase64.h"
 #include "common/nCifraSenha.h"
 #include "common/nComponentes.h"
 #include "platform/Caminhos.h"
@@ -164,6 +165,19 @@ void LerComponentes(TDonoComponentes& _ADono, const TArquivoIni& _AIni, const st
 void GravarComponentes(const TDonoComponentes& _ADono, TArquivoIni& _AIni, const std::string& _ASecao) {
     for (const TControle* controle : _ADono.Controles())
         GravarControle(*controle, _AIni, _ASecao);
+}
+
+std::vector<std::string> SenhasIlegiveis(const TDonoComponentes& _ADono, const TArquivoIni& _AIni,
+                                         const std::string& _ASecao) {
+    std::vector<std::string> nomes;
+    for (const TControle* controle : _ADono.Controles()) {
+        if (controle->Tipo() != TTipoControle::TextoMascarado)
+            continue;
+        const std::optional<std::string> valor = _AIni.Ler(_ASecao, controle->Nome());
+        if (valor && !valor->empty() && !EhBase64(*valor))
+            nomes.push_back(controle->Nome());
+    }
+    return nomes;
 }
 
 void LerComponentes(TDonoComponentes& _ADono, const std::string& _AArquivo) {

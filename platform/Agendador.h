@@ -41,6 +41,10 @@ struct TTarefa {
     // Settings: run only while the account is logged on; end the run after LimiteMinutos (0: no limit).
     bool SomenteLogado = true;
     int LimiteMinutos = 0;
+    // Where a start that the logged-on rule skips leaves its line, besides standard error (the program's record
+    // of the job, so that a skipped night shows); empty: standard error only. A scheduler that starts nothing
+    // while the account is logged off (a user's systemd manager) has no skipped start to write.
+    std::string RegistroIgnorada;
 
     bool operator==(const TTarefa&) const = default;
 };

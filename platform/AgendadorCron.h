@@ -4,10 +4,13 @@
 // with the task's name. Every other line of the crontab is kept byte for byte.
 //
 // A line reads:
-//   10 12 * * * test "$(date +\%Y\%m\%d)" -ge 20240514 && who | grep -q "^$LOGNAME " && cd '/usr/bin/' &&
-//   exec timeout 60m '/usr/bin/resgard' '/home/ana/Diario.rsg' '/auto' # resgard-tarefa: Diario backup\x20mardeno ana
-// (on one line): the start date, the logged-on check and the time limit appear only when the task asks for
-// them, a disabled task's line begins with "#", and the marker's words are escaped the systemd way.
+//   10 12 * * * test "$(date +\%Y\%m\%d)" -ge 20240514 && { who | grep -q "^$LOGNAME " || { m="..."; echo "$m"
+//   >&2; printf '\%s\n\n' "$m" >> '/home/ana/Diario.rsg.log' ; false; }; } && cd '/usr/bin/' && exec timeout 60m
+//   '/usr/bin/resgard' '/home/ana/Diario.rsg' '/auto' # resgard-tarefa: Diario :backup\x20mardeno :ana
+//   :-home-ana-Diario.rsg.log
+// (on one line): the start date, the logged-on check (whose skipped start leaves the line m, with the time, on
+// standard error and in the task's record) and the time limit appear only when the task asks for them, a
+// disabled task's line begins with "#", and the marker's words are escaped the systemd way.
 
 #include "platform/Agendador.h"
 

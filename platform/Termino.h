@@ -43,11 +43,13 @@ private:
 };
 
 // A line appended to an open file when a termination signal ends the program while the object lives: the
-// text, then the signal's number and name and a blank line. A record of the work says so how it ended. One at a
-// time; the text is cut to 200 bytes.
+// local time ("2026-12-15 12:10:00 "), the text, then the signal's number and name and a blank line. A record of
+// the work says so how it ended. _AEco (standard error), when given, gets the same line without the blank one,
+// so that whoever started the program (cron's mail, the journal) learns it too. One at a time; the text is cut
+// to 200 bytes. The time's offset from UTC is the one of the moment the object was made.
 class TLinhaTermino {
 public:
-    TLinhaTermino(int _ADescritor, const std::string& _ATexto);
+    TLinhaTermino(int _ADescritor, const std::string& _ATexto, int _AEco = -1);
     ~TLinhaTermino();
     TLinhaTermino(const TLinhaTermino&) = delete;
     TLinhaTermino& operator=(const TLinhaTermino&) = delete;

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <tuple>
+
 TEST(ArquivoIni, RegrasDeLeitura) {
     const TArquivoIni ini = TArquivoIni::DeBytes("antes=ignorado\r\n"
                                                  "  [ Secao ]  \r\n"
@@ -23,6 +25,29 @@ TEST(ArquivoIni, RegrasDeLeitura) {
     EXPECT_EQ(ini.Ler("Secao", "semIgual"), "");
     EXPECT_EQ(ini.Ler("outra", "a"), "1");
     EXPECT_FALSE(ini.Ler("Secao", "antes").has_value());
+}
+
+// Every way a line can end, mixed in one file: the search for the next CR and the next LF, each kept until the
+// lines pass it, must find every line end whichever comes first.
+TEST(ArquivoIni, FinsDeLinhaMisturados) {
+    const TArquivoIni ini = TArquivoIni::DeBytes("[A]\ra=1\rb=2\n\nc=3\r\n\rd=4\n\re=5\r\r\n[B]\nf=6\rg=7");
+    EXPECT_EQ(ini.Secoes(), (std::vector<std::string>{"A", "B"}));
+    for (const auto& [secao, chave, valor] :
+         std::vector<std::tuple<std::string, std::string, std::string>>{{"A", "a", "1"},
+                                                                        {"A", "b", "2"},
+                                                                        {"A", "c", "3"},
+                                                                        {"A", "d", "4"},
+                                                                        {"A", "e", "5"},
+                                                                        {"B", "f", "6"},
+                                                                        {"B", "g", "7"}})
+        EXPECT_EQ(ini.Ler(secao, chave), valor) << chave;
+    // A file of bare CRs (an old Mac editor's) reads like one of CR LF.
+    std::string so;
+    for (int i = 0; i < 1000; ++i)
+        so += "[S" + std::to_string(i) + "]\rk=" + std::to_string(i) + "\r";
+    const TArquivoIni cr = TArquivoIni::DeBytes(so);
+    EXPECT_EQ(cr.Secoes().size(), 1000u);
+    EXPECT_EQ(cr.Ler("S999", "k"), "999");
 }
 
 TEST(ArquivoIni, EscritaMantemOrdemEAcrescentaNoFim) {

@@ -142,6 +142,8 @@ std::string TextoServico(const TTarefa& _ATarefa) {
         texto += "RuntimeMaxSec=" + std::to_string(_ATarefa.LimiteMinutos) + "min\n";
     texto +=
         "\n[X-Resgard]\nConta=" + _ATarefa.Conta + "\nSomenteLogado=" + (_ATarefa.SomenteLogado ? "1" : "0") + "\n";
+    if (!_ATarefa.RegistroIgnorada.empty())
+        texto += "RegistroIgnorada=" + _ATarefa.RegistroIgnorada + "\n";
     return texto;
 }
 
@@ -207,6 +209,8 @@ TTarefa TAgendadorSystemd::Ler(const std::string& _ANome) {
     if (ValorUnidade(servico, "Conta", valor))
         tarefa.Conta = valor;
     tarefa.SomenteLogado = !ValorUnidade(servico, "SomenteLogado", valor) || valor != "0";
+    if (ValorUnidade(servico, "RegistroIgnorada", valor))
+        tarefa.RegistroIgnorada = valor;
     LerCalendario(timer, tarefa);
     tarefa.Habilitada = FGerenciador.Habilitada(NomeUnidadeTarefa(_ANome, ".timer"));
     return tarefa;

@@ -12,7 +12,12 @@ namespace {
 
 constexpr const char* cMarcador = " # resgard-tarefa: ";
 constexpr const char* cGuardaData = "test \"$(date +\\%Y\\%m\\%d)\" -ge ";
-constexpr const char* cGuardaSessao = "who | grep -q \"^$LOGNAME \" && ";
+// A start while the user is not logged on is skipped, and says so: a line on standard error (cron mails it)
+// and, when the task names one, in the program's record of the job.
+constexpr const char* cTesteSessao = "who | grep -q \"^$LOGNAME \"";
+constexpr const char* cAvisoSessao =
+    "m=\"$(date '+\\%Y-\\%m-\\%d \\%H:\\%M:\\%S') [$$] Execução agendada não feita: $LOGNAME não está conectado e a "
+    "tarefa só roda com o usuário conectado.\"; echo \"$m\" >&2; ";
 // Cron reads at most this many bytes of a line's command.
 constexpr size_t cTamanhoMaximoComando = 998;
 
@@ -86,12 +91,26 @@ std::string CampoOpcional(const std::string& texto, size_t& posicao) {
     return campo.empty() || campo[0] != ':' ? campo : campo.substr(1);
 }
 
+std::string GuardaSessao(const std::string& registro) {
+    std::string guarda = "{ " + std::string(cTesteSessao) + " || { " + cAvisoSessao;
+    if (!registro.empty())
+        guarda += "printf '\\%s\\n\\n' \"$m\" >> " + PalavraCron(registro) + " ; ";
+    return guarda + "false; }; } && ";
+}
+
 bool Consumir(const std::vector<std::string>& palavras, size_t& i, const std::vector<std::string>& esperadas) {
     for (size_t k = 0; k < esperadas.size(); ++k)
         if (i + k >= palavras.size() || palavras[i + k] != esperadas[k])
             return false;
     i += esperadas.size();
     return true;
+}
+
+// The logged-on check as GuardaSessao writes it for the task's record, or in its older form, which said
+// nothing about a skipped start.
+bool ConsumirGuardaSessao(const std::vector<std::string>& palavras, size_t& i, const TTarefa& tarefa) {
+    return Consumir(palavras, i, {"who", "|", "grep", "-q", "^$LOGNAME ", "&&"}) ||
+           Consumir(palavras, i, PalavrasShell(ComandoDoCron(GuardaSessao(tarefa.RegistroIgnorada))));
 }
 
 } // namespace
@@ -102,7 +121,7 @@ std::string LinhaCron(const TTarefa& _ATarefa) {
     std::snprintf(data, sizeof data, "%04d%02d%02d", _ATarefa.Inicio.Ano, _ATarefa.Inicio.Mes, _ATarefa.Inicio.Dia);
     std::string comando = cGuardaData + std::string(data) + " && ";
     if (_ATarefa.SomenteLogado)
-        comando += cGuardaSessao;
+        comando += GuardaSessao(_ATarefa.RegistroIgnorada);
     if (!_ATarefa.PastaTrabalho.empty())
         comando += "cd " + PalavraCron(_ATarefa.PastaTrabalho) + " && ";
     comando += "exec ";
@@ -117,7 +136,8 @@ std::string LinhaCron(const TTarefa& _ATarefa) {
     return std::string(_ATarefa.Habilitada ? "" : "#") + std::to_string(_ATarefa.Inicio.Minuto) + " " +
            std::to_string(_ATarefa.Inicio.Hora) + " " + dias + " * * " + comando + cMarcador +
            EscaparNomeSystemd(_ATarefa.Nome) + " :" + EscaparNomeSystemd(_ATarefa.Comentario) + " :" +
-           EscaparNomeSystemd(_ATarefa.Conta);
+           EscaparNomeSystemd(_ATarefa.Conta) +
+           (_ATarefa.RegistroIgnorada.empty() ? "" : " :" + EscaparNomeSystemd(_ATarefa.RegistroIgnorada));
 }
 
 std::optional<TTarefa> LerLinhaCron(const std::string& _ALinha) {
@@ -130,6 +150,7 @@ std::optional<TTarefa> LerLinhaCron(const std::string& _ALinha) {
         tarefa.Nome = DesescaparNomeSystemd(Campo(_ALinha, posicao));
         tarefa.Comentario = DesescaparNomeSystemd(CampoOpcional(_ALinha, posicao));
         tarefa.Conta = DesescaparNomeSystemd(CampoOpcional(_ALinha, posicao));
+        tarefa.RegistroIgnorada = DesescaparNomeSystemd(CampoOpcional(_ALinha, posicao));
         if (tarefa.Nome.empty())
             return std::nullopt;
 
@@ -155,7 +176,7 @@ std::optional<TTarefa> LerLinhaCron(const std::string& _ALinha) {
             tarefa.Inicio.Mes = std::atoi(data.substr(4, 2).c_str());
             tarefa.Inicio.Dia = std::atoi(data.substr(6, 2).c_str());
         }
-        tarefa.SomenteLogado = Consumir(palavras, i, {"who", "|", "grep", "-q", "^$LOGNAME ", "&&"});
+        tarefa.SomenteLogado = ConsumirGuardaSessao(palavras, i, tarefa);
         if (Consumir(palavras, i, {"cd"})) {
             if (i >= palavras.size())
                 return std::nullopt;

@@ -9,8 +9,10 @@ namespace plataforma {
 
 std::string PastaConfiguracaoUsuario() {
     // Only an absolute path counts: a relative one would depend on the current folder.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/')
-        return std::string(xdg) + "/";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
+        const std::string pasta = xdg;
+        return pasta.back() == '/' ? pasta : pasta + "/";
+    }
     std::string casa;
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         casa = home;

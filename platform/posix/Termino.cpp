@@ -9,6 +9,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include <thread>
@@ -48,6 +49,8 @@ TVagaArquivo gArquivos[cVagas];
 struct TVagaLinha {
     std::atomic<int> Estado{cLivre};
     int Descritor = -1;
+    int Eco = -1;
+    long DeslocamentoUtc = 0; // seconds east of UTC
     char Texto[201] = {};
     size_t Tamanho = 0;
 };
@@ -88,14 +91,57 @@ const char* NomeSinal(int _ASinal) {
     }
 }
 
-// The registered line, the signal's number and name, in one write. Async-signal-safe.
+// _ADigitos decimal digits of _AValor (zeros in front) at _ADestino; the place after them. Async-signal-safe.
+char* Digitos(char* _ADestino, long _AValor, int _ADigitos) {
+    for (int i = _ADigitos - 1; i >= 0; --i, _AValor /= 10)
+        _ADestino[i] = static_cast<char>('0' + _AValor % 10);
+    return _ADestino + _ADigitos;
+}
+
+// The local time as "2026-12-15 12:10:00 ", from time() and the offset kept at registration: localtime is no
+// function for a signal handler. The civil date of a day count is Howard Hinnant's days_from_civil inverted.
+// Async-signal-safe.
+char* Momento(char* _ADestino) {
+    const long long segundos = static_cast<long long>(::time(nullptr)) + gLinha.DeslocamentoUtc;
+    long long dias = segundos / 86400;
+    long long resto = segundos % 86400;
+    if (resto < 0) {
+        resto += 86400;
+        --dias;
+    }
+    dias += 719468;
+    const long long era = (dias >= 0 ? dias : dias - 146096) / 146097;
+    const long long diaDaEra = dias - era * 146097;
+    const long long anoDaEra = (diaDaEra - diaDaEra / 1460 + diaDaEra / 36524 - diaDaEra / 146096) / 365;
+    const long long diaDoAno = diaDaEra - (365 * anoDaEra + anoDaEra / 4 - anoDaEra / 100);
+    const long long mp = (5 * diaDoAno + 2) / 153;
+    const long dia = static_cast<long>(diaDoAno - (153 * mp + 2) / 5 + 1);
+    const long mes = static_cast<long>(mp < 10 ? mp + 3 : mp - 9);
+    const long ano = static_cast<long>(anoDaEra + era * 400 + (mes <= 2 ? 1 : 0));
+    char* p = Digitos(_ADestino, ano, 4);
+    *p++ = '-';
+    p = Digitos(p, mes, 2);
+    *p++ = '-';
+    p = Digitos(p, dia, 2);
+    *p++ = ' ';
+    p = Digitos(p, static_cast<long>(resto / 3600), 2);
+    *p++ = ':';
+    p = Digitos(p, static_cast<long>(resto / 60 % 60), 2);
+    *p++ = ':';
+    p = Digitos(p, static_cast<long>(resto % 60), 2);
+    *p++ = ' ';
+    return p;
+}
+
+// The time, the registered line, the signal's number and name, in one write (and one to the echo). Async-signal-safe.
 void EscreverLinhaTermino(int _ASinal) {
     int estado = cEmUso;
     if (!gLinha.Estado.compare_exchange_strong(estado, cPreenchendo))
         return;
-    char linha[sizeof gLinha.Texto + 32];
-    size_t tamanho = gLinha.Tamanho;
-    std::memcpy(linha, gLinha.Texto, tamanho);
+    char linha[sizeof gLinha.Texto + 64];
+    size_t tamanho = static_cast<size_t>(Momento(linha) - linha);
+    std::memcpy(linha + tamanho, gLinha.Texto, gLinha.Tamanho);
+    tamanho += gLinha.Tamanho;
     char numero[16];
     size_t n = sizeof numero;
     for (unsigned valor = static_cast<unsigned>(_ASinal); n == sizeof numero || valor > 0; valor /= 10)
@@ -106,7 +152,10 @@ void EscreverLinhaTermino(int _ASinal) {
     std::memcpy(linha + tamanho, nome, std::strlen(nome));
     tamanho += std::strlen(nome);
     std::memcpy(linha + tamanho, "\n\n", 2);
-    EscreverTudo(gLinha.Descritor, linha, tamanho + 2);
+    if (gLinha.Descritor >= 0)
+        EscreverTudo(gLinha.Descritor, linha, tamanho + 2);
+    if (gLinha.Eco >= 0)
+        EscreverTudo(gLinha.Eco, linha, tamanho + 1);
 }
 
 // The thread that installed the handler: the one that starts and reaps the children, blocking the signals
@@ -252,11 +301,16 @@ TArquivoTermino::~TArquivoTermino() {
         gArquivos[FVaga].Estado = cLivre;
 }
 
-TLinhaTermino::TLinhaTermino(int _ADescritor, const std::string& _ATexto) {
+TLinhaTermino::TLinhaTermino(int _ADescritor, const std::string& _ATexto, int _AEco) {
     int livre = cLivre;
-    if (_ADescritor < 0 || !gLinha.Estado.compare_exchange_strong(livre, cPreenchendo))
+    if ((_ADescritor < 0 && _AEco < 0) || !gLinha.Estado.compare_exchange_strong(livre, cPreenchendo))
         return;
     gLinha.Descritor = _ADescritor;
+    gLinha.Eco = _AEco;
+    const std::time_t agora = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&agora, &local);
+    gLinha.DeslocamentoUtc = local.tm_gmtoff;
     gLinha.Tamanho = std::min(_ATexto.size(), sizeof gLinha.Texto - 1);
     std::memcpy(gLinha.Texto, _ATexto.data(), gLinha.Tamanho);
     gLinha.Estado = cEmUso;

@@ -26,12 +26,15 @@ void ValidarTarefa(const TTarefa& _ATarefa) {
     if (_ATarefa.Nome.empty())
         throw std::runtime_error("O agendamento não tem nome.");
     for (const std::string* texto : {&_ATarefa.Nome, &_ATarefa.Aplicacao, &_ATarefa.Parametros, &_ATarefa.PastaTrabalho,
-                                     &_ATarefa.Comentario, &_ATarefa.Conta})
+                                     &_ATarefa.Comentario, &_ATarefa.Conta, &_ATarefa.RegistroIgnorada})
         if (TemCaractereControle(*texto))
             throw std::runtime_error("O agendamento não pode conter quebras de linha nem caracteres de controle: " +
                                      *texto);
     if (_ATarefa.Aplicacao.empty() || _ATarefa.Aplicacao[0] != '/')
         throw std::runtime_error("O programa do agendamento precisa de um caminho completo: " + _ATarefa.Aplicacao);
+    if (!_ATarefa.RegistroIgnorada.empty() && _ATarefa.RegistroIgnorada[0] != '/')
+        throw std::runtime_error("O registro do agendamento precisa de um caminho completo: " +
+                                 _ATarefa.RegistroIgnorada);
     if (!_ATarefa.PastaTrabalho.empty() && _ATarefa.PastaTrabalho[0] != '/')
         throw std::runtime_error("A pasta do agendamento precisa de um caminho completo: " + _ATarefa.PastaTrabalho);
     if (!MomentoValido(_ATarefa.Inicio))

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -181,6 +182,7 @@ TEST_F(UnidadesSystemd, OsArgumentosChegamIguaisEAUnidadeEhValida) {
 
 TEST_F(UnidadesSystemd, GravarRecarregaEHabilitaExcluirDesfaz) {
     TTarefa tarefa = TarefaExemplo("/usr/bin/true", "/home/ana/Diario.rsg");
+    tarefa.RegistroIgnorada = "/home/ana/Diario.rsg.log";
     FAgendador.Gravar(tarefa);
     EXPECT_EQ(FGerenciador.Chamadas, (std::vector<std::string>{"daemon-reload", "enable --now resgard-Diario.timer"}));
     const std::string timer = LerArquivoTeste(FUnidades + "resgard-Diario.timer");
@@ -373,6 +375,41 @@ TEST(LinhaCron, GuardasDeDataESessao) {
     EXPECT_FALSE(LerLinhaCron("10 12 * * * /usr/bin/backup # outra coisa"));
 }
 
+// A start that the logged-on rule skips says so, with the time: on standard error (cron mails it) and, when the
+// task names one, in the job's record, which may have any name. The line reads back as the same task; a line of
+// the older form, which said nothing, too.
+TEST(LinhaCron, ExecucaoPuladaSemUsuarioConectadoDeixaUmaLinha) {
+    TPastaTemporaria pasta;
+    const std::string programa = ProgramaEco(pasta);
+    const std::string saida = pasta / "argumentos";
+    TTarefa tarefa = TarefaExemplo(programa, "/a.rsg");
+    tarefa.Inicio = {2020, 1, 1, 12, 10};
+    const std::regex aviso(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[\d+\] Execução agendada não feita: rsg-ninguem-logado )"
+                           R"(não está conectado e a tarefa só roda com o usuário conectado\.\n)");
+    for (const std::string& registro : {pasta / "Diário 100% $X 'q'.rsg.log", std::string()}) {
+        SCOPED_TRACE(registro);
+        tarefa.RegistroIgnorada = registro;
+        if (!registro.empty())
+            GravarArquivoTeste(registro, "registro anterior\n");
+        const std::string linha = LinhaCron(tarefa);
+        const auto r = ExecutarProcessoTeste({"/bin/sh", "-c", ComoOCronEntrega(ComandoDaLinha(linha))}, "",
+                                             {{"SAIDA_ARGUMENTOS", saida}, {"LOGNAME", "rsg-ninguem-logado"}});
+        EXPECT_NE(r.Codigo, 0);
+        EXPECT_FALSE(ArquivoExisteTeste(saida)) << "rodou sem o usuário estar logado";
+        EXPECT_TRUE(std::regex_match(r.Erros, aviso)) << r.Erros;
+        if (!registro.empty()) {
+            EXPECT_EQ(LerArquivoTeste(registro), "registro anterior\n" + r.Erros + "\n");
+        }
+        EXPECT_EQ(LerLinhaCron(linha), tarefa) << linha;
+    }
+    const std::string antiga = "10 12 * * * who | grep -q \"^$LOGNAME \" && cd '/' && exec '/usr/bin/resgard' "
+                               "'/a.rsg' '/auto' # resgard-tarefa: Diario :backup\\x20mardeno :ana";
+    const auto lida = LerLinhaCron(antiga);
+    ASSERT_TRUE(lida);
+    EXPECT_TRUE(lida->SomenteLogado);
+    EXPECT_EQ(lida->RegistroIgnorada, "");
+}
+
 TEST(Crontab, GuardaAsOutrasLinhasByteAByte) {
     TUsuarioCrontab usuario;
     if (usuario.Nome().empty())
@@ -385,6 +422,7 @@ TEST(Crontab, GuardaAsOutrasLinhasByteAByte) {
     ASSERT_EQ(agendador.LerCrontab(), alheias);
 
     TTarefa tarefa = TarefaExemplo("/usr/bin/resgard", "/home/ana/Meus Backups/Diario.rsg");
+    tarefa.RegistroIgnorada = "/home/ana/Meus Backups/Diario.rsg.log";
     agendador.Gravar(tarefa);
     TTarefa outra = tarefa;
     outra.Nome = "Semanal";

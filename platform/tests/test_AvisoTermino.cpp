@@ -5,6 +5,7 @@
 #include "platform/Termino.h"
 #include "testsupport/PastaTemporaria.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -92,7 +93,10 @@ TEST(AvisoTermino, SegundoSinalEncerraJaComALinhaRegistrada) {
     });
     EXPECT_TRUE(fim.PorSinal);
     EXPECT_EQ(fim.Valor, SIGTERM);
-    EXPECT_EQ(LerArquivoTeste(registro), "encerrado pelo sinal 15 (SIGTERM)\n\n");
+    // The line carries the moment it was written, as every line of a record does.
+    EXPECT_THAT(LerArquivoTeste(registro),
+                ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                                        "encerrado pelo sinal 15 \\(SIGTERM\\)\n\n"));
 }
 
 TEST(AvisoTermino, ProgramaQueNaoTerminaNoPrazoEhEncerrado) {

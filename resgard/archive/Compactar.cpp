@@ -34,20 +34,25 @@ std::string NomeDaEntrada(const std::string& caminho) {
 }
 
 // The files of an archive's sources in the order they go in, walked before the first is read so that the
-// progress knows the total. A source that is not there gets its entry.
+// progress knows the total. A source that is not there, and a folder below it that cannot be read, get their
+// entries; the rest goes on.
 TListaArquivos ListarFontes(TnfrmBackup& job, const TBackupFile& grupo, const std::string& nome,
                             const std::string& final, const std::string& exclusoes) {
     const std::string anterior = std::filesystem::absolute(final).lexically_normal().string();
     TListaArquivos arquivos, encontrados;
+    std::vector<std::string> falhas;
     for (const auto& item : grupo.BackupItems) {
         if (const std::string falta = FonteInexistente(*item); !falta.empty()) {
             AcrescentarTexto(job.FErro, "CompactarZip: " + nome + " " + falta);
             continue;
         }
         encontrados.clear();
+        falhas.clear();
         // Sources match exactly (names are case-sensitive here); the exclusions do not.
         ListarArquivos(item->Dir, MascaraDaFonte(*item), exclusoes, &encontrados, nullptr, true, nullptr, nullptr,
-                       false, {}, true);
+                       false, {}, true, &falhas);
+        for (const std::string& falha : falhas)
+            AcrescentarTexto(job.FErro, "CompactarZip: " + nome + " " + falha);
         for (TArquivoListado& arquivo : encontrados)
             if (arquivo.Caminho != anterior) // the archive of an earlier run that this one replaces
                 arquivos.push_back(std::move(arquivo));
@@ -145,7 +150,12 @@ void CompactarZip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos) {
         return;
     }
     opcoes.Lidos = [&](uint64_t _ABytes) { acompanhamento.Lidos(_ABytes); };
-    TEscritorZip escritor([&](const std::string& caminho) { _AJob.DefinirStatus("Arquivo: " + caminho); }, opcoes);
+    // A password set is a promise that the archive is protected: the writer encrypts every entry with it.
+    opcoes.Senha = _AJob.FPassword;
+    // The file being packed is passing news: a window shows it in its status line, a console only on a
+    // terminal, in its progress line (cron's mail would get a line per file).
+    TEscritorZip escritor([&](const std::string& caminho) { _AJob.DefinirStatusProgresso("Arquivo: " + caminho); },
+                          opcoes);
     for (const auto& grupo : _AGrupos) {
         std::vector<std::string> feitos;
         for (const std::string& nome : grupo->FileBackup)

@@ -11,7 +11,8 @@ class TnfrmBackup;
 void Compactar(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos);
 // One ZIP archive per archive name in the first destination, made under a temporary name and renamed when
 // complete, compressed on every processor (or as many as the setting "NucleosCompactacao" allows); failures
-// become "CompactarZip: " entries. A file that cannot be read is left out with its entry; an archive that
-// cannot be written, or whose writing the user cancelled, is dropped. The progress bar follows the bytes
-// read of each archive.
+// become "CompactarZip: " entries. A file or a folder that cannot be read is left out with its entry; an
+// archive that cannot be written, or whose writing the user cancelled, is dropped. With the archive password
+// ("Senha ZIP") every entry is encrypted (AES-256 in WinZip's form). The progress bar follows the bytes read of
+// each archive.
 void CompactarZip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos);

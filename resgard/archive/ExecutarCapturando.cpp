@@ -168,7 +168,12 @@ uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AP
 
     if (_AEvento && !pendente.empty()) {
         bool semEfeito = false; // the tool has ended: there is nothing left to stop
-        _AEvento(SemFinaisLinha(pendente), semEfeito);
+        // A tool stopped on our request leaves the progress text it was writing (7-Zip's "41% + file"), which is
+        // no line of its output: a console would print it as a status line that stays, and the error text too.
+        if (abortar && _AProgresso)
+            _AProgresso(SemFinaisLinha(pendente), semEfeito);
+        else
+            _AEvento(SemFinaisLinha(pendente), semEfeito);
     }
     return resultado;
 }

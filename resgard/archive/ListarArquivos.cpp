@@ -3,12 +3,14 @@
 #include "common/Texto.h"
 #include "common/nMascara.h"
 #include "platform/Caminhos.h"
+#include "platform/ErroSistema.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -42,10 +44,12 @@ class TListagem {
 public:
     TListagem(const std::string& pasta, const std::string& incluir, const std::string& excluir,
               TListaArquivos* arquivos, std::vector<std::string>* pastas, bool recursivo, int* contaPastas,
-              int* contaArquivos, bool data, const std::function<void()>& processarMensagens, bool incluirSensivelCaixa)
+              int* contaArquivos, bool data, const std::function<void()>& processarMensagens, bool incluirSensivelCaixa,
+              std::vector<std::string>* falhas)
         : FIncluir(AjustarMascaras(incluir)), FExcluir(AjustarMascaras(excluir)), FArquivos(arquivos), FPastas(pastas),
           FRecursivo(recursivo), FContaPastas(contaPastas), FContaArquivos(contaArquivos), FData(data),
-          FIncluirSensivelCaixa(incluirSensivelCaixa), FProcessarMensagens(processarMensagens), FCaminho(pasta) {
+          FIncluirSensivelCaixa(incluirSensivelCaixa), FProcessarMensagens(processarMensagens), FFalhas(falhas),
+          FCaminho(pasta) {
         if (!FCaminho.empty() && FCaminho.back() != plataforma::cSeparador)
             FCaminho += plataforma::cSeparador;
     }
@@ -54,6 +58,8 @@ public:
         const int raiz = ::open(FCaminho.empty() ? "." : FCaminho.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (raiz >= 0)
             Percorrer(raiz);
+        else
+            Falhou(errno);
     }
 
 private:
@@ -66,17 +72,33 @@ private:
     const bool FData;
     const bool FIncluirSensivelCaixa;
     const std::function<void()>& FProcessarMensagens;
+    std::vector<std::string>* const FFalhas;
     std::string FCaminho; // the folder being walked, with its trailing separator
+
+    // The folder FCaminho could not be opened or read to its end. One that is gone (it vanished since its
+    // parent listed it, or a source that is not there) holds nothing to miss.
+    void Falhou(int erro) {
+        if (erro != ENOENT && FFalhas != nullptr)
+            FFalhas->push_back("Não foi possível ler a pasta \"" + FCaminho + "\": " + plataforma::TextoErro(erro));
+    }
 
     // Takes ownership of the open folder descriptor, whose path FCaminho holds.
     void Percorrer(int descritor) {
         TDiretorio diretorio(::fdopendir(descritor), ::closedir);
         if (!diretorio) {
+            Falhou(errno);
             ::close(descritor);
             return;
         }
         const int pasta = ::dirfd(diretorio.get());
-        while (const dirent* entrada = ::readdir(diretorio.get())) {
+        for (;;) {
+            errno = 0;
+            const dirent* entrada = ::readdir(diretorio.get());
+            if (entrada == nullptr) {
+                if (errno != 0)
+                    Falhou(errno);
+                break;
+            }
             const char* nome = entrada->d_name;
             if (nome[0] == '.' && (nome[1] == 0 || (nome[1] == '.' && nome[2] == 0)))
                 continue;
@@ -146,11 +168,12 @@ private:
             FPastas->push_back(FCaminho);
         Contar(FContaPastas);
         if (FRecursivo) {
+            FCaminho += plataforma::cSeparador;
             const int sub = ::openat(pasta, nome, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0) {
-                FCaminho += plataforma::cSeparador;
+            if (sub >= 0)
                 Percorrer(sub);
-            }
+            else
+                Falhou(errno);
         }
         FCaminho.resize(tamanho);
     }
@@ -181,10 +204,11 @@ private:
 void ListarArquivos(const std::string& _APasta, const std::string& _AIncluir, const std::string& _AExcluir,
                     TListaArquivos* _AArquivos, std::vector<std::string>* _APastas, bool _ARecursivo,
                     int* _AContaPastas, int* _AContaArquivos, bool _AData,
-                    const std::function<void()>& _AProcessarMensagens, bool _AIncluirSensivelCaixa) {
+                    const std::function<void()>& _AProcessarMensagens, bool _AIncluirSensivelCaixa,
+                    std::vector<std::string>* _AFalhas) {
     if (_AArquivos == nullptr && _APastas == nullptr)
         return;
     TListagem(_APasta, _AIncluir, _AExcluir, _AArquivos, _APastas, _ARecursivo, _AContaPastas, _AContaArquivos, _AData,
-              _AProcessarMensagens, _AIncluirSensivelCaixa)
+              _AProcessarMensagens, _AIncluirSensivelCaixa, _AFalhas)
         .Executar();
 }

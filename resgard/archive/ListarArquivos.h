@@ -19,7 +19,8 @@ using TListaArquivos = std::vector<TArquivoListado>;
 // Appends to _AArquivos (files) and _APastas (folders, as folder + name) what _APasta holds, each subfolder
 // walked right where the enumeration meets it when _ARecursivo is set. Nothing happens when both lists
 // are null. _APasta gets a trailing separator when it lacks one; an empty _APasta is the current folder
-// and gives bare names. A folder that does not exist or cannot be read gives nothing and no error.
+// and gives bare names. A folder that does not exist gives nothing and no error; one that cannot be opened
+// or read (no right to it) gives what could be read of it, and its reason goes into _AFalhas when given.
 //
 // - A file is taken when its name matches one of _AIncluir (or _AIncluir is empty) and none of _AExcluir.
 //   "*.*" matches every name, also one without a dot. The masks compare without regard to case, _AIncluir
@@ -33,4 +34,5 @@ using TListaArquivos = std::vector<TArquivoListado>;
 void ListarArquivos(const std::string& _APasta, const std::string& _AIncluir, const std::string& _AExcluir,
                     TListaArquivos* _AArquivos, std::vector<std::string>* _APastas, bool _ARecursivo,
                     int* _AContaPastas, int* _AContaArquivos, bool _AData,
-                    const std::function<void()>& _AProcessarMensagens = {}, bool _AIncluirSensivelCaixa = false);
+                    const std::function<void()>& _AProcessarMensagens = {}, bool _AIncluirSensivelCaixa = false,
+                    std::vector<std::string>* _AFalhas = nullptr);

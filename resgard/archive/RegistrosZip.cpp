@@ -12,9 +12,13 @@ namespace {
 constexpr uint16_t cFeitoPorUnix = (3 << 8) | 63; // Unix, application note 6.3 (UTF-8 names)
 constexpr uint16_t cVersaoClassica = 20;
 constexpr uint16_t cVersaoZip64 = 45;
+constexpr uint16_t cVersaoAes = 51; // what readers of WinZip's AES form ask for
+constexpr uint16_t cFlagCifrada = 1 << 0;
 constexpr uint16_t cFlagUtf8 = 1 << 11;
 constexpr uint16_t cMetodoDeflate = 8;
+constexpr uint16_t cMetodoAes = 99;
 constexpr uint16_t cCampoZip64 = 0x0001;
+constexpr uint16_t cCampoAes = 0x9901;
 constexpr uint16_t cCampoHorario = 0x5455; // extended timestamp: modification time in Unix seconds
 
 void Acrescentar16(std::string& s, uint16_t v) {
@@ -69,20 +73,38 @@ void AcrescentarHorario(std::string& s, std::time_t momento) {
 
 // Only a valid UTF-8 name is flagged as one: readers refuse (or garble) a flagged name that is not. Other
 // names (a Latin-1 name from an old copy) are stored byte for byte, unflagged, and extract to the same bytes.
-uint16_t Flags(const std::string& nome) {
-    return plataforma::Utf8Valido(nome) ? cFlagUtf8 : 0;
+uint16_t Flags(const TEntradaZip& e) {
+    return static_cast<uint16_t>((plataforma::Utf8Valido(e.Nome) ? cFlagUtf8 : 0) | (e.CifradaAes ? cFlagCifrada : 0));
+}
+
+uint16_t VersaoNecessaria(const TEntradaZip& e) {
+    if (e.CifradaAes)
+        return cVersaoAes;
+    return e.TamanhosZip64 || e.Deslocamento >= cLimite32 ? cVersaoZip64 : cVersaoClassica;
+}
+
+// WinZip's AES field: vendor version 2 (AE-2), vendor "AE", strength 3 (256 bits), the real method.
+void AcrescentarAes(std::string& s, const TEntradaZip& e) {
+    if (!e.CifradaAes)
+        return;
+    Acrescentar16(s, cCampoAes);
+    Acrescentar16(s, 7);
+    Acrescentar16(s, 2);
+    s += "AE";
+    s.push_back(3);
+    Acrescentar16(s, cMetodoDeflate);
 }
 
 // The fields common to both headers, from "version needed" to the uncompressed size.
 void AcrescentarComum(std::string& s, const TEntradaZip& e) {
     uint16_t data, hora;
     DataHoraDos(e.Modificacao, data, hora);
-    Acrescentar16(s, e.TamanhosZip64 || e.Deslocamento >= cLimite32 ? cVersaoZip64 : cVersaoClassica);
-    Acrescentar16(s, Flags(e.Nome));
-    Acrescentar16(s, cMetodoDeflate);
+    Acrescentar16(s, VersaoNecessaria(e));
+    Acrescentar16(s, Flags(e));
+    Acrescentar16(s, e.CifradaAes ? cMetodoAes : cMetodoDeflate);
     Acrescentar16(s, hora);
     Acrescentar16(s, data);
-    Acrescentar32(s, e.Crc);
+    Acrescentar32(s, e.CifradaAes ? 0 : e.Crc); // AE-2: a CRC of the plain data would tell about them
     Acrescentar32(s, e.TamanhosZip64 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.Comprimido));
     Acrescentar32(s, e.TamanhosZip64 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.Original));
 }
@@ -101,6 +123,7 @@ std::string CabecalhoLocal(const TEntradaZip& _AEntrada) {
         Acrescentar64(extra, _AEntrada.Original);
         Acrescentar64(extra, _AEntrada.Comprimido);
     }
+    AcrescentarAes(extra, _AEntrada);
     AcrescentarHorario(extra, _AEntrada.Modificacao);
 
     std::string s;
@@ -129,6 +152,7 @@ void AcrescentarRegistroCentral(std::string& _ADestino, const TEntradaZip& _AEnt
         Acrescentar16(extra, static_cast<uint16_t>(zip64.size()));
         extra += zip64;
     }
+    AcrescentarAes(extra, _AEntrada);
     AcrescentarHorario(extra, _AEntrada.Modificacao);
 
     std::string& s = _ADestino;

@@ -17,6 +17,9 @@ struct TEntradaZip {
     uint64_t Comprimido = 0;
     uint64_t Deslocamento = 0;  // where the local header starts
     bool TamanhosZip64 = false; // the sizes live in a ZIP64 field (local and central alike)
+    // Encrypted in WinZip's AES form (AE-2, see TCifraZipAes): method 99 with the real one in the 0x9901 field,
+    // and no CRC (the authentication code checks the data).
+    bool CifradaAes = false;
 };
 
 // Sizes and offsets from this value on do not fit the classic 32-bit fields.
@@ -26,7 +29,7 @@ inline constexpr uint64_t cLimiteEntradas = 0xFFFFu;
 // Unix mode in the high half, the read-only bit of the other systems in the low byte.
 uint32_t AtributosZip(uint32_t _AModoUnix);
 
-// The local header; its length depends only on the name and TamanhosZip64, so it can be written first
+// The local header; its length depends only on the name, TamanhosZip64 and CifradaAes, so it can be written first
 // with zero sizes and overwritten in place once they are known.
 std::string CabecalhoLocal(const TEntradaZip& _AEntrada);
 void AcrescentarRegistroCentral(std::string& _ADestino, const TEntradaZip& _AEntrada);

@@ -128,8 +128,11 @@ bool ExecutarScript(TnfrmBackup& job, const std::string& script, TArquivoParcial
         AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + arquivo.Final());
         return false;
     }
-    if (!ArquivoCompleto(codigo))
+    // A 7-Zip ended by a signal or cancelled left a partial archive, which is no archive either.
+    if (!ArquivoCompleto(codigo)) {
+        AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + arquivo.Final());
         return false;
+    }
     if (!arquivo.Concluir()) {
         AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + arquivo.Final() + " " + plataforma::TextoErro(errno));
         return false;

@@ -21,6 +21,11 @@ constexpr size_t cFolgaSaida = 16;
 } // namespace
 
 void TBlocoDeflate::Comprimir(TCompressorDeflate& _ACompressor) {
+    if (FPreparo) {
+        const std::function<void()> preparo = std::move(FPreparo);
+        FPreparo = nullptr;
+        preparo();
+    }
     unsigned char* dados = Dados();
     FCrc = static_cast<uint32_t>(crc32_z(crc32(0, nullptr, 0), dados, FTamanho));
     _ACompressor.Reiniciar();
@@ -111,7 +116,7 @@ void TDeflateParalelo::GuardarJanela(const TBlocoDeflate& _ABloco, bool _AContin
     FJanela.insert(FJanela.end(), dados + _ABloco.FTamanho - novos, dados + _ABloco.FTamanho);
 }
 
-void TDeflateParalelo::Enviar(size_t _ATamanho, bool _AContinua, bool _AUltimo) {
+void TDeflateParalelo::Enviar(size_t _ATamanho, bool _AContinua, bool _AUltimo, std::function<void()> _APreparo) {
     if (_ATamanho > FTamanhoBloco || (!_AUltimo && _ATamanho != FTamanhoBloco))
         throw EErro("Erro interno na compressão do arquivo ZIP: bloco de tamanho inválido.");
     TBlocoDeflate& bloco = Reservar();
@@ -120,6 +125,7 @@ void TDeflateParalelo::Enviar(size_t _ATamanho, bool _AContinua, bool _AUltimo) 
     bloco.FDicionario = _AContinua ? FJanela.size() : 0;
     bloco.FComprimido = 0;
     bloco.FErro.clear();
+    bloco.FPreparo = std::move(_APreparo);
     bloco.FPronto = false;
     if (bloco.FDicionario > 0)
         std::memcpy(bloco.Dados() - bloco.FDicionario, FJanela.data(), bloco.FDicionario);

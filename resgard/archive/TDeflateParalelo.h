@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +47,7 @@ private:
     friend class TDeflateParalelo;
     std::vector<unsigned char> FEntrada; // dictionary right before cJanela, the block's bytes from there
     std::vector<unsigned char> FSaida;
+    std::function<void()> FPreparo;
     size_t FDicionario = 0;
     size_t FTamanho = 0;
     size_t FComprimido = 0;
@@ -79,7 +81,9 @@ public:
     TBlocoDeflate& Reservar();
     // Queues the reserved block with _ATamanho bytes. _AContinua: it continues the stream of the block sent
     // before it. _AUltimo: it ends its stream. A block that does not end its stream holds a whole block.
-    void Enviar(size_t _ATamanho, bool _AContinua, bool _AUltimo);
+    // _APreparo: work of the block's stream that may run on any thread (the key derivation of an encrypted
+    // entry), done by whoever compresses the block, before it; its failure is the block's.
+    void Enviar(size_t _ATamanho, bool _AContinua, bool _AUltimo, std::function<void()> _APreparo = {});
 
     // The oldest block sent, once it is compressed; nullptr when no block is in flight. While it waits, the
     // caller's thread compresses small blocks that no thread has taken yet.

@@ -6,9 +6,11 @@
 
 #include <zlib.h>
 
-uint64_t TEntradasPendentes::Comecar(const TEntradaZip& _AEntrada) {
+uint64_t TEntradasPendentes::Comecar(const TEntradaZip& _AEntrada, std::unique_ptr<TCifraZipAes> _ACifra) {
     TPendente pendente;
     pendente.Entrada = _AEntrada;
+    pendente.Entrada.CifradaAes = _ACifra != nullptr;
+    pendente.Cifra = std::move(_ACifra);
     pendente.Entrada.Crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
     pendente.Entrada.Original = pendente.Entrada.Comprimido = 0;
     pendente.Marca = FProximaMarca++;
@@ -37,6 +39,8 @@ void TEntradasPendentes::Gravar(TPendente& _APendente, const TBlocoDeflate& _ABl
     if (primeiro) {
         entrada.Deslocamento = FSaida.Posicao();
         _APendente.Iniciada = true;
+        if (_APendente.Cifra)
+            entrada.Comprimido += TCifraZipAes::cAcrescimo;
     }
     entrada.Crc =
         static_cast<uint32_t>(crc32_combine(entrada.Crc, _ABloco.Crc(), static_cast<z_off_t>(_ABloco.Tamanho())));
@@ -55,14 +59,33 @@ void TEntradasPendentes::Gravar(TPendente& _APendente, const TBlocoDeflate& _ABl
         }
         const std::string cabecalho = CabecalhoLocal(provisoria);
         FSaida.Gravar(cabecalho.data(), cabecalho.size());
+        if (_APendente.Cifra) {
+            const std::string inicio = _APendente.Cifra->Cabecalho();
+            FSaida.Gravar(inicio.data(), inicio.size());
+        }
     }
-    FSaida.Gravar(_ABloco.Saida(), _ABloco.Comprimido());
+    GravarDados(_APendente, _ABloco);
     if (_ABloco.Ultimo()) {
         if (!primeiro)
             FSaida.Sobrescrever(entrada.Deslocamento, CabecalhoLocal(entrada));
         AcrescentarRegistroCentral(FCentral, entrada);
         ++FCompletas;
         FPendentes.pop_front();
+    }
+}
+
+void TEntradasPendentes::GravarDados(TPendente& _APendente, const TBlocoDeflate& _ABloco) {
+    if (!_APendente.Cifra) {
+        FSaida.Gravar(_ABloco.Saida(), _ABloco.Comprimido());
+        return;
+    }
+    // The engine keeps its output; the encrypted copy goes through a buffer of our own.
+    FCifrado.assign(_ABloco.Saida(), _ABloco.Saida() + _ABloco.Comprimido());
+    _APendente.Cifra->Cifrar(FCifrado.data(), FCifrado.size());
+    FSaida.Gravar(FCifrado.data(), FCifrado.size());
+    if (_ABloco.Ultimo()) {
+        const std::string codigo = _APendente.Cifra->Codigo();
+        FSaida.Gravar(codigo.data(), codigo.size());
     }
 }
 
@@ -77,10 +100,11 @@ void TEntradasPendentes::DescartarUltima() {
     FPendentes.back().Descartada = true;
     Esvaziar();
     // Every entry before it is complete now; it alone is left.
-    const TPendente pendente = FPendentes.back();
+    const bool iniciada = FPendentes.back().Iniciada;
+    const uint64_t deslocamento = FPendentes.back().Entrada.Deslocamento;
     FPendentes.pop_back();
-    if (pendente.Iniciada)
-        FSaida.Truncar(pendente.Entrada.Deslocamento);
+    if (iniciada)
+        FSaida.Truncar(deslocamento);
 }
 
 void TEntradasPendentes::Abandonar() noexcept {

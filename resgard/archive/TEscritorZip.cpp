@@ -2,6 +2,9 @@
 
 #include "resgard/archive/RegistrosZip.h"
 #include "resgard/archive/TArquivoLido.h"
+#include "resgard/archive/TCifraZipAes.h"
+
+#include <memory>
 
 namespace {
 
@@ -79,7 +82,7 @@ bool TEscritorZip::Adicionar(const std::string& _ACaminho, const std::string& _A
     entrada.Modificacao = info.st_mtime;
     entrada.AtributosExternos = AtributosZip(info.st_mode);
     const uint64_t tamanho = static_cast<uint64_t>(info.st_size);
-    entrada.TamanhosZip64 = LimiteComprimido(tamanho, tamanho / FMotor.TamanhoBloco() + 1) >= cLimite32;
+    entrada.TamanhosZip64 = LimiteComprimido(tamanho, tamanho / FMotor.TamanhoBloco() + 1) + Acrescimo() >= cLimite32;
     try {
         // A file that grew past what its classic header can hold is read again with ZIP64 sizes.
         if (!LerEntrada(arquivo, entrada)) {
@@ -98,7 +101,10 @@ bool TEscritorZip::Adicionar(const std::string& _ACaminho, const std::string& _A
 // Reads the file block by block into the engine, writing the blocks of earlier entries as room is needed.
 // False, with nothing of the entry kept, when a classic entry would outgrow its 32-bit sizes.
 bool TEscritorZip::LerEntrada(const TArquivoLido& _AArquivo, const TEntradaZip& _AEntrada) {
-    const uint64_t marca = FPendentes.Comecar(_AEntrada);
+    std::unique_ptr<TCifraZipAes> cifra =
+        FOpcoes.Senha.empty() ? nullptr : std::make_unique<TCifraZipAes>(FOpcoes.Senha);
+    TCifraZipAes* const chaves = cifra.get();
+    const uint64_t marca = FPendentes.Comecar(_AEntrada, std::move(cifra));
     const size_t tamanhoBloco = FMotor.TamanhoBloco();
     uint64_t lido = 0, blocos = 0;
     for (;;) {
@@ -112,12 +118,16 @@ bool TEscritorZip::LerEntrada(const TArquivoLido& _AArquivo, const TEntradaZip& 
             FPendentes.DescartarUltima();
             throw;
         }
-        if (!_AEntrada.TamanhosZip64 && LimiteComprimido(lido + n, blocos + 1) >= cLimite32) {
+        if (!_AEntrada.TamanhosZip64 && LimiteComprimido(lido + n, blocos + 1) + Acrescimo() >= cLimite32) {
             FPendentes.DescartarUltima();
             return false;
         }
         bloco.Marca = marca;
-        FMotor.Enviar(n, lido > 0, n < tamanhoBloco);
+        // The entry's keys (PBKDF2, the costly part of encrypting a small file) come with its first block.
+        std::function<void()> preparo;
+        if (chaves != nullptr && lido == 0)
+            preparo = [chaves] { chaves->Derivar(); };
+        FMotor.Enviar(n, lido > 0, n < tamanhoBloco, std::move(preparo));
         lido += n;
         ++blocos;
         if (FOpcoes.Lidos)
@@ -125,6 +135,10 @@ bool TEscritorZip::LerEntrada(const TArquivoLido& _AArquivo, const TEntradaZip& 
         if (n < tamanhoBloco)
             return true;
     }
+}
+
+size_t TEscritorZip::Acrescimo() const {
+    return FOpcoes.Senha.empty() ? 0 : TCifraZipAes::cAcrescimo;
 }
 
 // After a failure of the archive: every block in flight is dropped and the archive is cut back to the

@@ -5,7 +5,8 @@
 // order they were added; memory does not grow with the size of a file. Entries carry their names as they
 // are, flagged as UTF-8 (bit 11) when they are valid UTF-8, the file's modification time (DOS time and the
 // extended timestamp field) and its Unix mode ("made by" Unix). ZIP64 records are written only where a
-// size, an offset or the number of entries needs them. No encryption.
+// size, an offset or the number of entries needs them. With a password every entry is encrypted in WinZip's
+// AES form (TCifraZipAes), the keys of each entry derived on the compressing threads.
 
 #include "resgard/archive/TArquivoLido.h"
 #include "resgard/archive/TDeflateParalelo.h"
@@ -20,6 +21,8 @@ struct TOpcoesZip {
     // Threads that compress; 0 takes every processor online.
     unsigned Threads = 0;
     size_t TamanhoBloco = TDeflateParalelo::cBlocoPadrao;
+    // Encrypts every entry with it (UTF-8, as the readers of the AES form take it); empty: no encryption.
+    std::string Senha = {};
     // Called with the number of bytes just read from a file. It may raise (a cancel): the archive is then
     // cut back to its complete entries, which may have been fewer than those added, and should be dropped.
     std::function<void(uint64_t _ABytes)> Lidos = {};
@@ -66,5 +69,7 @@ private:
     TEntradasPendentes FPendentes;
 
     bool LerEntrada(const TArquivoLido& _AArquivo, const TEntradaZip& _AEntrada);
+    // The bytes that encryption adds to an entry's data.
+    size_t Acrescimo() const;
     void CortarIncompletas() noexcept;
 };

@@ -95,10 +95,11 @@ void MostrarBases(TContextoComando& _AContexto) {
 
 std::vector<TComandoConsole> ComandosBases() {
     return {
-        {"ba", "", "adicionar base", "adiciona uma base de dados com os valores padrão (botão Adicionar)", Adicionar},
-        {"br", "N", "remover base", "remove a base N (botão Deletar)", Remover},
+        {"ba", "", "adicionar base", "adiciona uma base de dados com os valores padrão (botão Adicionar)", Adicionar,
+         true},
+        {"br", "N", "remover base", "remove a base N (botão Deletar)", Remover, true},
         {"bd", "N CAMPO [VALOR]", "mudar base",
-         "muda o campo CAMPO da base N: EditServidor, EditPorta, EditBase ou EditUser (sem VALOR, vazio)", Mudar},
-        {"bs", "N", "senha da base", "pede a senha da base N sem eco, duas vezes no terminal", Senha},
+         "muda o campo CAMPO da base N: EditServidor, EditPorta, EditBase ou EditUser (sem VALOR, vazio)", Mudar, true},
+        {"bs", "N", "senha da base", "pede a senha da base N sem eco, duas vezes no terminal", Senha, true},
     };
 }

@@ -173,8 +173,9 @@ std::vector<TComandoConsole> ComandosConfiguracao() {
         {"d", "NOME [VALOR]", "definir",
          "muda a configuração NOME (o nome do controle, como EditDestino); para as de várias linhas, sem VALOR, "
          "lê as linhas seguintes até uma linha só com \".\"; marcas: 1 ou 0",
-         Definir},
+         Definir, true},
         {"s", "NOME", "senha",
-         "pede a senha NOME (EditSenhaZip, EditSenhaServidor, EditEmailSenha) sem eco, duas vezes no terminal", Senha},
+         "pede a senha NOME (EditSenhaZip, EditSenhaServidor, EditEmailSenha) sem eco, duas vezes no terminal", Senha,
+         true},
     };
 }

@@ -104,4 +104,13 @@ void EditarTarefaConsole(TLeitorLinhas& _ALeitor, std::ostream& _ASaida, platafo
     _ASaida << "-- Configurações" << std::endl;
     editor.Marca("Executar somente se o usuário estiver conectado", _ATarefa.SomenteLogado);
     editor.Numero("Interromper após quantos minutos (0 = sem limite)", _ATarefa.LimiteMinutos, 0, 999 * 60);
+    // On a server nobody may be logged on at the time: the runs would never happen, so the user is told now.
+    if (_ATarefa.SomenteLogado) {
+        char hora[8];
+        std::snprintf(hora, sizeof hora, "%02d:%02d", _ATarefa.Inicio.Hora, _ATarefa.Inicio.Minuto);
+        _ASaida << "Atenção: a execução das " << hora << " é pulada enquanto " << _ATarefa.Conta
+                << " não estiver conectado (\"Executar somente se o usuário estiver conectado\"); no crontab, cada "
+                   "execução pulada deixa uma linha no registro do trabalho e na saída de erros."
+                << std::endl;
+    }
 }

@@ -15,7 +15,8 @@ std::string TextoAjudaResgard(const std::string& _APrograma) {
            " --help | --version\n"
            "\n" +
            janela +
-           "\nSem TRABALHO.rsg usa resgard.rsg na pasta do programa; um arquivo que não existe\n"
+           "\nSem TRABALHO.rsg usa resgard.rsg na pasta do programa ou, quando ela não pode ser\n"
+           "gravada (um programa instalado), em ~/.config/mardeno/; um arquivo que não existe\n"
            "começa um trabalho novo com os valores padrão.\n"
            "\n"
            "  /auto      roda o backup sem perguntas e fecha (como o agendamento diário)\n"
@@ -30,8 +31,9 @@ std::string TextoAjudaResgard(const std::string& _APrograma) {
            "Cada backup com /auto acrescenta o que aconteceu a TRABALHO.rsg.log, ao lado do\n"
            "trabalho.\n"
            "\n"
-           "Estado de saída: 0 tudo certo; 1 o último backup falhou em algo; 2 erro ao\n"
-           "iniciar ou no backup.\n";
+           "Estado de saída, o pior resultado da vida do programa: 0 tudo certo; 1 um backup\n"
+           "falhou em algo; 2 erro ao iniciar ou num backup (mesmo que outro tenha dado certo),\n"
+           "ou alterações do trabalho perdidas (a gravação falhou, a entrada terminou antes).\n";
 }
 
 std::optional<int> TratarOpcoesPadrao(std::vector<std::string>& _AArgumentos, const std::string& _APrograma,

@@ -67,9 +67,27 @@ private:
             FSaida << "> " << std::flush;
             const auto linha = FLeitor.LerLinha();
             ExecutarLinhaComando(contexto, linha ? *linha : "q");
-            if (contexto.Fechado)
+            if (contexto.GravacaoFalhou)
+                FDesfecho.AlteracoesPerdidas();
+            contexto.GravacaoFalhou = false;
+            if (!FJob.FChanged)
+                contexto.Editado = false; // saved
+            if (contexto.Fechado) {
+                ConferirAlteracoesDescartadas(contexto);
                 return FDesfecho.CodigoSaida();
+            }
         }
+    }
+
+    // A script that ends before it answers the save question loses its edits: that is no success. Changes
+    // of the program's own (a converted database list, empty source lines that a run removed) are made again
+    // at the next start.
+    void ConferirAlteracoesDescartadas(const TContextoComando& _AContexto) {
+        if (!_AContexto.Editado || !FJob.FChanged || FJob.FModoAutomatico || !FLeitor.Fim())
+            return;
+        FErro << "As alterações de \"" << FJob.FNomeArquivo
+              << "\" não foram gravadas: a entrada terminou antes da resposta." << std::endl;
+        FDesfecho.AlteracoesPerdidas();
     }
 
     TLeitorLinhas FLeitor;

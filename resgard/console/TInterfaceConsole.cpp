@@ -87,6 +87,10 @@ void TInterfaceConsole::MostrarErro(const std::string& _ATexto) {
     FLeitor.LerLinha();
 }
 
+void TInterfaceConsole::Avisar(const std::string& _ATexto) {
+    Escrever(FErro, _ATexto);
+}
+
 TResposta TInterfaceConsole::Responder(const std::string& _ATexto, bool _AComCancelar) {
     for (;;) {
         Escrever(FSaida, _ATexto);
@@ -230,11 +234,16 @@ void TInterfaceConsole::MostrarLinhaProgresso() {
     DesenharLinhaProgresso();
 }
 
-// The progress text of the tool when it gives one (7-Zip's holds its percentage), else the percentage.
+// The progress text of the tool when it holds its own percentage (7-Zip's), else our percentage and the text
+// (the file that the internal writer packs), if any.
 void TInterfaceConsole::DesenharLinhaProgresso() {
-    const std::string linha = FTextoProgresso.empty()
-                                  ? "Progresso: " + std::to_string(std::max(FUltimoPercentual, 0)) + "%"
-                                  : FTextoProgresso;
+    const size_t inicio = std::min(FTextoProgresso.find_first_not_of(' '), FTextoProgresso.size());
+    const size_t digitos = FTextoProgresso.find_first_not_of("0123456789", inicio);
+    const bool comPercentual = digitos > inicio && digitos != std::string::npos && FTextoProgresso[digitos] == '%';
+    std::string linha = FTextoProgresso;
+    if (!comPercentual)
+        linha = "Progresso: " + std::to_string(std::max(FUltimoPercentual, 0)) + "%" +
+                (FTextoProgresso.empty() ? "" : " " + FTextoProgresso);
     FSaida << '\r' << Encurtar(linha, cLarguraLinhaProgresso) << "\033[K" << std::flush;
     FLinhaNaTela = true;
 }

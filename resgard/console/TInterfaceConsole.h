@@ -23,6 +23,7 @@ public:
 
     void MostrarMensagem(const std::string& _ATexto) override;
     void MostrarErro(const std::string& _ATexto) override;
+    void Avisar(const std::string& _ATexto) override;
     TResposta Confirmar(const std::string& _ATexto, bool _AComCancelar = false) override;
     TResposta Perguntar(const std::string& _ATexto, const std::string& _ATitulo) override;
     std::optional<std::string> EscolherArquivoGravar(const std::string& _AProposto,

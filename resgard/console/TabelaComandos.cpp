@@ -2,6 +2,7 @@
 
 #include "common/Texto.h"
 #include "resgard/console/ErroComando.h"
+#include "resgard/core/Resgard_U.h"
 #include "resgard/run/Inicializacao.h"
 
 #include <algorithm>
@@ -100,6 +101,8 @@ void ExecutarLinhaComando(TContextoComando& _AContexto, const std::string& _ALin
     ExecutarComTratamento(_AContexto.Job, [&] {
         try {
             comando->Executar(_AContexto, argumentos);
+            if (comando->Edita && _AContexto.Job.FChanged)
+                _AContexto.Editado = true;
         } catch (const EErroComando& erro) {
             _AContexto.Erro << erro.what() << std::endl;
         }

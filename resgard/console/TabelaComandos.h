@@ -23,6 +23,8 @@ struct TContextoComando {
     std::ostream& Erro;
     std::function<void()> Iniciar; // the start button; its outcome counts for the exit status
     bool Fechado = false;          // the job was closed: the program ends
+    bool GravacaoFalhou = false;   // a save raised: the changes it was to keep are lost (the exit status says so)
+    bool Editado = false;          // a command of the user changed the job since it was last saved
 };
 
 struct TComandoConsole {
@@ -32,6 +34,8 @@ struct TComandoConsole {
     std::string Descricao; // for the list of commands
     // Raises EErro for bad arguments; the program shows it as the window's error box.
     std::function<void(TContextoComando&, const std::string& _AArgumentos)> Executar;
+    // It edits the job (a setting, a password, a database entry): its change is the user's to save or to lose.
+    bool Edita = false;
 };
 
 std::vector<TComandoConsole> ComandosExecucao();

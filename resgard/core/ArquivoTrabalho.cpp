@@ -5,6 +5,7 @@
 
 #include "common/TArquivoIni.h"
 #include "common/Texto.h"
+#include "common/U_Funcoes.h"
 #include "common/nComponentesArquivo.h"
 #include "common/nUtilMini.h"
 
@@ -55,15 +56,30 @@ void ConverterLinhaLegada(TfraFbBase& entrada, const std::string& linha) {
         entrada.EditSenha.DefinirTexto(valor);
 }
 
+void AnotarSenhasIlegiveis(std::vector<std::string>* problemas, const std::string& arquivo,
+                           const TDonoComponentes& dono, const TArquivoIni& ini, const std::string& secao) {
+    if (problemas == nullptr)
+        return;
+    for (const std::string& nome : SenhasIlegiveis(dono, ini, secao))
+        problemas->push_back("O arquivo \"" + arquivo + "\" tem uma senha gravada que não se decifra: " + nome +
+                             " da seção [" + secao + "] não é um texto Base64.");
+}
+
 } // namespace
 
-bool TnfrmBackup::CarregarOrigemDestino(const std::string& _AArquivo) {
+bool TnfrmBackup::CarregarOrigemDestino(const std::string& _AArquivo, std::vector<std::string>* _AProblemas) {
     const TArquivoIni ini = TArquivoIni::Carregar(_AArquivo);
     LerComponentes(*this, ini, cSecaoPrincipal);
     if (!ini.ExisteSecao(cSecaoPrincipal)) {
+        // A missing file is a new job; a file that is there and holds no job (empty, damaged, another kind of
+        // file) is not one to back up by its defaults.
+        if (_AProblemas != nullptr && ArquivoExiste(_AArquivo))
+            _AProblemas->push_back("O arquivo \"" + _AArquivo + "\" não é um trabalho do Resgard: não tem a seção [" +
+                                   cSecaoPrincipal + "].");
         AdicionarBaseFb();
         return false;
     }
+    AnotarSenhasIlegiveis(_AProblemas, _AArquivo, *this, ini, cSecaoPrincipal);
     bool algumaAdicionada = false;
     for (const std::string& secao : ini.Secoes()) {
         if (!EhSecaoBase(secao))
@@ -73,6 +89,7 @@ bool TnfrmBackup::CarregarOrigemDestino(const std::string& _AArquivo) {
         algumaAdicionada = true;
         TfraFbBase& entrada = AdicionarBaseFb();
         LerComponentes(entrada, ini, secao);
+        AnotarSenhasIlegiveis(_AProblemas, _AArquivo, entrada, ini, secao);
         entrada.OcultarSenha();
     }
     bool convertida = false;

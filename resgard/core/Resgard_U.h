@@ -88,8 +88,9 @@ public:
     void CheckBoxCopiarServidorClick();
     void CheckBoxUsar7ZipClick();
 
-    // The job file.
-    bool CarregarOrigemDestino(const std::string& _AArquivo);
+    // The job file. Loading takes what it can; _AProblemas, when given, gets what makes the file no trustworthy
+    // job (a file without the main section, a stored password that does not decipher), each naming the file.
+    bool CarregarOrigemDestino(const std::string& _AArquivo, std::vector<std::string>* _AProblemas = nullptr);
     void GravarOrigemDestino(const std::string& _AArquivo);
     void ConfirmarGravacao();
     // Closing: asks to save a changed job (not in unattended mode). Errors of the save pass through.

@@ -41,6 +41,10 @@ public:
     virtual TResposta PerguntarRepetirCopias(const std::string& _ATexto, const std::string& _ATitulo) {
         return Perguntar(_ATexto, _ATitulo);
     }
+    // A warning that asks nothing of the user (a job file that is no trustworthy job, opened all the same): a
+    // window shows it in a box, a console prints it on standard error without waiting, so that a script's
+    // next line is not taken for the box's answer.
+    virtual void Avisar(const std::string& _ATexto) { MostrarMensagem(_ATexto); }
     // A failure that a run records without a box and goes on (a database's failure notice in an unattended
     // run): a window has nowhere to show it, a console prints it on standard error.
     virtual void RelatarFalha(const std::string&) {}

@@ -2,10 +2,12 @@
 
 #include "common/EErro.h"
 #include "common/nConfiguracaoLocal.h"
+#include "common/nUtilMini.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/RecuperacaoReconstrucao.h"
 #include "resgard/run/RegistroExecucao.h"
 #include "resgard/run/TravaTrabalho.h"
+#include "resgard/run/TrabalhoPadrao.h"
 #include "resgard/system/RegistroTipoArquivo.h"
 
 #include <sys/stat.h>
@@ -47,6 +49,24 @@ void RecuperarAoIniciar(TnfrmBackup& _AJob) {
     }
 }
 
+// Loads the job (steps 4 and 5), first puts right what a killed run of it left half done (the database matters
+// more than the job file), then says when the file is no trustworthy job. Unattended, nobody could tell its
+// defaults from the job meant (a damaged or foreign file would back up "Servidor" into "/nMardeno/"), nor read
+// an archive made with a password nobody knows: the run does not start.
+void CarregarTrabalho(TnfrmBackup& _AJob, bool _AAutomatico) {
+    std::vector<std::string> problemas;
+    _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo, &problemas);
+    RecuperarAoIniciar(_AJob);
+    if (problemas.empty())
+        return;
+    std::string texto;
+    for (const std::string& problema : problemas)
+        AcrescentarTexto(texto, problema);
+    if (_AAutomatico)
+        throw EErro(texto);
+    _AJob.Interface().Avisar(texto);
+}
+
 } // namespace
 
 void FormCreate(TnfrmBackup&, const std::string& _ACaminhoPrograma) {
@@ -78,13 +98,12 @@ void ExecutarAutomatico(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, con
 bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std::string& _APastaPrograma,
                   const TExecutarTrabalho& _AExecutar) {
     _AJob.FModoAutomatico = false;
-    _AJob.FNomeArquivo = !_AArgumentos.Arg(1).empty() ? _AArgumentos.Arg(1) : _APastaPrograma + "resgard.rsg";
+    _AJob.FNomeArquivo = !_AArgumentos.Arg(1).empty() ? _AArgumentos.Arg(1) : ArquivoTrabalhoPadrao(_APastaPrograma);
     _AJob.DefinirTitulo(_AJob.Titulo() + " [" + _AJob.FNomeArquivo + "]");
     const bool automatico = EhPalavraAutomatica(_AArgumentos.Arg(1)) || EhPalavraAutomatica(_AArgumentos.Arg(2));
     if (!automatico) {
         ConferirConfiguracaoLocal();
-        _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
-        RecuperarAoIniciar(_AJob);
+        CarregarTrabalho(_AJob, false);
         _AJob.Interface().FocarIniciar();
         return false;
     }
@@ -95,8 +114,7 @@ bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std
     try {
         ConferirConfiguracaoLocal();
         ExigirArquivoDoTrabalho(_AJob.FNomeArquivo);
-        _AJob.FChanged = _AJob.CarregarOrigemDestino(_AJob.FNomeArquivo);
-        RecuperarAoIniciar(_AJob);
+        CarregarTrabalho(_AJob, true);
         _AJob.Interface().FocarIniciar();
         ExecutarAutomatico(_AJob, _AArgumentos, _AExecutar);
     } catch (const EAbortSilencioso&) {

@@ -16,11 +16,12 @@ using TExecutarTrabalho = std::function<void(TnfrmBackup&)>;
 // Registers the job file type for _ACaminhoPrograma (nothing when it is empty); errors are ignored.
 void FormCreate(TnfrmBackup& _AJob, const std::string& _ACaminhoPrograma);
 
-// The start-up steps. _APastaPrograma (with its trailing separator) gives the default job file
-// "resgard.rsg". Returns true when the window is to close: an unattended run has ended. Errors of the
+// The start-up steps. _APastaPrograma (with its trailing separator) gives the default job file (see
+// ArquivoTrabalhoPadrao). Returns true when the window is to close: an unattended run has ended. Errors of the
 // load and of the run pass through to the caller's default error handler. An unattended start whose job
-// file does not exist is such an error (nothing runs); an interactive one opens a new job. Once the job is
-// loaded, every start first puts right what a killed run of the job left half done (RecuperacaoReconstrucao.h).
+// file does not exist, holds no job (no main section) or a password that does not decipher is such an error
+// (nothing runs); an interactive one opens a new job, or the file with a warning. Once the job is loaded, every
+// start first puts right what a killed run of the job left half done (RecuperacaoReconstrucao.h).
 bool FormActivate(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos, const std::string& _APastaPrograma,
                   const TExecutarTrabalho& _AExecutar);
 

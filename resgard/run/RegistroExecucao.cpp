@@ -56,18 +56,15 @@ void Rodar(const std::string& _ARegistro) {
 
 } // namespace
 
-std::string ArquivoRegistroTrabalho(const std::string& _ANomeArquivo) {
-    return _ANomeArquivo + ".log";
-}
-
 TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos) : FJob(_AJob) {
     const std::string registro = ArquivoRegistroTrabalho(_AJob.FNomeArquivo);
     Rodar(registro);
     FArquivo = plataforma::TDescritor(::open(registro.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     if (!FArquivo.Aberto())
         AvisarNaoGravado(errno);
-    else
-        FTermino.emplace(FArquivo.Valor(), '[' + std::to_string(::getpid()) + "] Fim: encerrado pelo sinal ");
+    // Standard error gets the line too: cron's mail and the journal learn how the run ended.
+    FTermino.emplace(FArquivo.Aberto() ? FArquivo.Valor() : -1,
+                     '[' + std::to_string(::getpid()) + "] Fim: encerrado pelo sinal ", STDERR_FILENO);
     FJob.FObservadorExecucao = this;
     std::string linha = "Início:";
     for (const std::string& argumento : _AArgumentos.Todos())

@@ -11,6 +11,7 @@
 
 #include "platform/Descritor.h"
 #include "platform/Termino.h"
+#include "resgard/core/RegistroTrabalho.h"
 #include "resgard/core/TObservadorExecucao.h"
 #include "resgard/run/ArgumentosResgard.h"
 
@@ -23,9 +24,6 @@ class TnfrmBackup;
 inline constexpr int64_t cTamanhoMaximoRegistro = 1024 * 1024;
 // The run's errors can be long (7-Zip's output of every file it could not read); the record keeps their start.
 inline constexpr size_t cTamanhoMaximoDetalhe = 64 * 1024;
-
-// The log of a job file.
-std::string ArquivoRegistroTrabalho(const std::string& _ANomeArquivo);
 
 // One entry of the job's log outside an unattended run's record (what an interactive start put right); a log
 // that cannot be written is passed over.

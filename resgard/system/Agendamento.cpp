@@ -3,6 +3,7 @@
 #include "common/Texto.h"
 #include "platform/Caminhos.h"
 #include "platform/Citacao.h"
+#include "resgard/core/RegistroTrabalho.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/system/nUtilTask.h"
 
@@ -35,12 +36,20 @@ std::string NomeTarefaAgendada(const std::string& _ANomeArquivo) {
     return nome;
 }
 
-std::string ParametrosAgendamento(const TnfrmBackup& _AJob) {
-    // The scheduled run starts in the program's folder: a job path relative to ours would name another file.
+namespace {
+
+// The scheduled run starts in the program's folder: a job path relative to ours would name another file.
+std::string ArquivoAbsoluto(const TnfrmBackup& _AJob) {
     std::string arquivo = _AJob.FNomeArquivo;
     if (!arquivo.empty() && arquivo[0] != '/')
         arquivo = std::filesystem::absolute(arquivo).lexically_normal().string();
-    std::string parametros = plataforma::CitarArgumentoWindows(arquivo) + " /auto";
+    return arquivo;
+}
+
+} // namespace
+
+std::string ParametrosAgendamento(const TnfrmBackup& _AJob) {
+    std::string parametros = plataforma::CitarArgumentoWindows(ArquivoAbsoluto(_AJob)) + " /auto";
     if (_AJob.CheckBoxRestore.Marcado())
         parametros += " /restore";
     return parametros;
@@ -73,5 +82,5 @@ void ButtonAgendarClick(TnfrmBackup& _AJob) {
     }
     CreateTask(agendador, interface, nome, plataforma::PastaPrograma(), plataforma::CaminhoExecutavel(),
                ParametrosAgendamento(_AJob), "backup mardeno", HojeAsDozeEDez(_AJob.FRelogio()),
-               TASK_TIME_TRIGGER_DAILY, TTipoGatilho{1, 0, 0}, true);
+               TASK_TIME_TRIGGER_DAILY, TTipoGatilho{1, 0, 0}, true, ArquivoRegistroTrabalho(ArquivoAbsoluto(_AJob)));
 }

@@ -51,7 +51,7 @@ bool TaskExists(plataforma::TAgendador& _AAgendador, const std::string& _ANomeTa
 void CreateTask(plataforma::TAgendador& _AAgendador, TInterfaceUsuario& _AInterface, const std::string& _ANomeTarefa,
                 const std::string& _APastaTrabalho, const std::string& _AAplicacao, const std::string& _AParametros,
                 const std::string& _AComentario, const TDataHora& _AInicio, uint32_t _ATipoGatilho,
-                const TTipoGatilho& _ADetalheGatilho, bool _AMostrarPaginas) {
+                const TTipoGatilho& _ADetalheGatilho, bool _AMostrarPaginas, const std::string& _ARegistroIgnorada) {
     if (_ATipoGatilho != TASK_TIME_TRIGGER_DAILY)
         throw EErro("Tipo de agendamento não suportado: " + std::to_string(_ATipoGatilho));
     plataforma::TTarefa tarefa;
@@ -65,6 +65,7 @@ void CreateTask(plataforma::TAgendador& _AAgendador, TInterfaceUsuario& _AInterf
     tarefa.Inicio = {_AInicio.Ano, _AInicio.Mes, _AInicio.Dia, _AInicio.Hora, _AInicio.Minuto};
     tarefa.IntervaloDias = _ADetalheGatilho[0];
     tarefa.LimiteMinutos = cLimitePadraoMinutos;
+    tarefa.RegistroIgnorada = _ARegistroIgnorada;
     ChamarAgendador([&] { _AAgendador.Gravar(tarefa); });
     if (_AMostrarPaginas)
         EditTask(_AAgendador, _AInterface, _ANomeTarefa);

@@ -25,11 +25,13 @@ std::optional<plataforma::TTarefa> FindTask(plataforma::TAgendador& _AAgendador,
 bool TaskExists(plataforma::TAgendador& _AAgendador, const std::string& _ANomeTarefa);
 
 // Creates and saves the task: for the current user, only while logged on, with one trigger from the start's
-// date and time of day; then, with _AMostrarPaginas, the task's editor (EditTask).
+// date and time of day; then, with _AMostrarPaginas, the task's editor (EditTask). A start that the logged-on
+// rule skips leaves its line in _ARegistroIgnorada (see plataforma::TTarefa).
 void CreateTask(plataforma::TAgendador& _AAgendador, TInterfaceUsuario& _AInterface, const std::string& _ANomeTarefa,
                 const std::string& _APastaTrabalho, const std::string& _AAplicacao, const std::string& _AParametros,
                 const std::string& _AComentario, const TDataHora& _AInicio, uint32_t _ATipoGatilho,
-                const TTipoGatilho& _ADetalheGatilho, bool _AMostrarPaginas);
+                const TTipoGatilho& _ADetalheGatilho, bool _AMostrarPaginas,
+                const std::string& _ARegistroIgnorada = {});
 
 void DeleteTask(plataforma::TAgendador& _AAgendador, const std::string& _ANomeTarefa);
 

@@ -3,8 +3,10 @@
 #   (a) the run's internal ZIP stage (`resgard-cli job.rsg /auto` on a job that packs the tree) against
 #       `zip -r -6 -q` and against two-thread Deflate at level 6 (`tar -c | pigz -6 -p2`), on a ~1 GiB tree of
 #       text, random and already compressed files: wall time, archive size, peak memory; the writer on one
-#       thread (bench_compactar_zip) shows what the threads bring;
-#   (a') the same for one 1 GiB file shaped like a database backup (`zip -6`, `pigz -6 -p2`);
+#       thread (bench_compactar_zip) shows what the threads bring; the same job with an archive password
+#       (every entry encrypted with AES-256) shows what encryption costs;
+#   (a') the same for one 1 GiB file shaped like a database backup (`zip -6`, `pigz -6 -p2`), with and without
+#       a password;
 #   (b) bench_listar_arquivos against `find DIR -type f -printf '%s\n'` on 200,000 small files;
 #   (c) bench_copiar_arquivo (CopiarArquivo) against `cp` copying the archive into another folder.
 # Each figure is the median of RODADAS runs (default 3) taken in alternating order, with warm caches.
@@ -15,7 +17,7 @@ fontes=$(cd "$(dirname "$0")/../../.." && pwd)
 build=${BUILD:-$fontes/build-bench}
 rodadas=${RODADAS:-3}
 
-for ferramenta in zip unzip pigz tar find cp nproc /usr/bin/time /usr/bin/python3 cmake ninja; do
+for ferramenta in zip unzip 7zz pigz tar find cp nproc /usr/bin/time /usr/bin/python3 cmake ninja; do
     command -v "$ferramenta" >/dev/null || { echo "falta a ferramenta $ferramenta" >&2; exit 1; }
 done
 
@@ -149,6 +151,12 @@ JOB
 }
 criar_job "$trabalho/arvore.rsg" "$arvore/" interno
 criar_job "$trabalho/unico.rsg" "$unico" interno-unico
+criar_job "$trabalho/arvore-senha.rsg" "$arvore/" interno-senha
+criar_job "$trabalho/unico-senha.rsg" "$unico" interno-unico-senha
+# The password goes in as a user sets it: the console's "s" command, saved enciphered.
+for job in "$trabalho/arvore-senha.rsg" "$trabalho/unico-senha.rsg"; do
+    printf 's EditSenhaZip\nsenha do benchmark\ng\ns\ns\nq\n' | "$cli" "$job" >/dev/null
+done
 
 rodar_job() { # $1 measurement name, $2 job file, $3 archive
     rm -f "$3"
@@ -156,6 +164,7 @@ rodar_job() { # $1 measurement name, $2 job file, $3 archive
         { cat "$trabalho/$1.saida" >&2; echo "a execução do job falhou" >&2; exit 1; }
 }
 zip_interno() { rodar_job interno "$trabalho/arvore.rsg" "$trabalho/saida/interno.zip"; }
+zip_senha() { rodar_job senha "$trabalho/arvore-senha.rsg" "$trabalho/saida/interno-senha.zip"; }
 zip_um_thread() {
     rm -f "$trabalho/um-thread.zip"
     medir um-thread "$drivers/bench_compactar_zip" "$trabalho/um-thread.zip" "$arvore" 1
@@ -168,6 +177,7 @@ zip_pigz() {
     medir pigz bash -c 'tar -C / -cf - "$1" | pigz -6 -p2 >"$2"' _ "${arvore#/}" "$trabalho/pigz.tar.gz"
 }
 unico_interno() { rodar_job unico-interno "$trabalho/unico.rsg" "$trabalho/saida/interno-unico.zip"; }
+unico_senha() { rodar_job unico-senha "$trabalho/unico-senha.rsg" "$trabalho/saida/interno-unico-senha.zip"; }
 unico_infozip() {
     rm -f "$trabalho/unico-infozip.zip"
     (cd / && medir unico-infozip zip -6 -q "$trabalho/unico-infozip.zip" "${unico#/}")
@@ -200,8 +210,8 @@ copiar_cp() {
 
 echo "medindo ($rodadas rodadas; $(nproc) processadores; carga: $(cut -d' ' -f1-3 /proc/loadavg)) ..." >&2
 for ((i = 0; i < rodadas; i++)); do
-    revezar "$i" zip_interno zip_infozip zip_pigz zip_um_thread
-    revezar "$i" unico_interno unico_infozip unico_pigz
+    revezar "$i" zip_interno zip_infozip zip_pigz zip_um_thread zip_senha
+    revezar "$i" unico_interno unico_infozip unico_pigz unico_senha
     if ((i % 2 == 0)); then listar_interno; listar_find; else listar_find; listar_interno; fi
 done
 for zip in "$trabalho/saida/interno.zip" "$trabalho/saida/interno-unico.zip" "$trabalho/um-thread.zip"; do
@@ -209,6 +219,10 @@ for zip in "$trabalho/saida/interno.zip" "$trabalho/saida/interno-unico.zip" "$t
 done
 cmp -s "$unico" <(unzip -p "$trabalho/saida/interno-unico.zip") ||
     { echo "o arquivo grande extraído difere do original" >&2; exit 1; }
+# Info-ZIP does not read AES: 7-Zip checks the encrypted archives, with their password.
+for zip in "$trabalho/saida/interno-senha.zip" "$trabalho/saida/interno-unico-senha.zip"; do
+    7zz t "-psenha do benchmark" "$zip" >/dev/null || { echo "$zip não passou no 7zz t" >&2; exit 1; }
+done
 for ((i = 0; i < rodadas; i++)); do
     if ((i % 2 == 0)); then copiar_interno; copiar_cp; else copiar_cp; copiar_interno; fi
 done
@@ -236,6 +250,11 @@ printf '%-40s %12s %12s %8s %8s\n' medida interno referência razão alvo
 linha_tempo "(a) ZIP: tempo (s) vs zip -6" interno infozip "<= 0.55"
 linha_tempo "(a) ZIP: tempo (s) vs tar|pigz -6 -p2" interno pigz "<= 1.15"
 linha_tempo "(a) ZIP 1 thread: tempo (s) vs zip -6" um-thread infozip "-"
+linha_tempo "(a) ZIP com senha: tempo (s) vs zip -6" senha infozip "-"
+linha_tempo "(a) ZIP com senha: tempo (s) vs sem senha" senha interno "-"
+linha_tamanho "(a) ZIP com senha: tamanho vs sem senha" "$(tamanho "$trabalho/saida/interno-senha.zip")" \
+    "$(tamanho "$trabalho/saida/interno.zip")" "-"
+linha_memoria "(a) ZIP com senha: memória máx. (MiB) vs zip" senha infozip "< 64"
 linha_tamanho "(a) ZIP: tamanho (bytes) vs zip -6" "$(tamanho "$trabalho/saida/interno.zip")" \
     "$(tamanho "$trabalho/infozip.zip")" "<= 1.01"
 linha_tamanho "(a) ZIP: tamanho (bytes) vs pigz" "$(tamanho "$trabalho/saida/interno.zip")" \
@@ -244,6 +263,8 @@ linha_memoria "(a) ZIP: memória máx. (MiB) vs zip -6" interno infozip "< 64"
 linha_memoria "(a) ZIP: memória máx. (MiB) vs pigz" interno pigz "-"
 linha_tempo "(a') 1 GiB: tempo (s) vs zip -6" unico-interno unico-infozip "<= 0.55"
 linha_tempo "(a') 1 GiB: tempo (s) vs pigz -6 -p2" unico-interno unico-pigz "<= 1.15"
+linha_tempo "(a') 1 GiB com senha: tempo (s) vs zip -6" unico-senha unico-infozip "-"
+linha_tempo "(a') 1 GiB com senha: tempo (s) vs sem senha" unico-senha unico-interno "-"
 linha_tamanho "(a') 1 GiB: tamanho (bytes) vs zip -6" "$(tamanho "$trabalho/saida/interno-unico.zip")" \
     "$(tamanho "$trabalho/unico-infozip.zip")" "<= 1.01"
 linha_memoria "(a') 1 GiB: memória máx. (MiB) vs zip -6" unico-interno unico-infozip "< 64"

@@ -38,6 +38,27 @@ TEST_F(EscritorZipTeste, ArquivoDeMaisDe4GiBGanhaTamanhosZip64ComUmOuDoisThreads
     }
 }
 
+// The same with a password: the entry of more than 4 GiB keeps the AES form with its sizes in the ZIP64 field,
+// and 7-Zip reads every entry back with the password.
+TEST_F(EscritorZipTeste, ArquivoDeMaisDe4GiBCifradoGanhaTamanhosZip64) {
+    const std::string grande = FOrigem + "grande.img";
+    GravarArquivoTeste(FOrigem + "antes.txt", TextoRepetitivo(1000));
+    ASSERT_EQ(Codigo("truncate -s 5G '" + grande + "'"), 0);
+    GravarArquivoTeste(FOrigem + "z-depois.txt", "depois");
+    {
+        TEscritorZip escritor({}, {.Threads = 2, .Senha = "senha longa"});
+        escritor.Abrir(FZip);
+        AdicionarPasta(escritor, FOrigem);
+    }
+    EXPECT_EQ(Codigo("7zz t '-psenha longa' '" + FZip + "'"), 0);
+    EXPECT_NE(Codigo("7zz t -perrada '" + FZip + "'"), 0);
+    const std::string leitura = LerComPython(FZip);
+    EXPECT_NE(leitura.find(NomeEntrada(grande) + "|0x801|3|0o100644|True\n"), std::string::npos) << leitura;
+    EXPECT_EQ(ExecutarTeste("7zz e -so '-psenha longa' '" + FZip + "' '" + NomeEntrada(FOrigem + "z-depois.txt") +
+                            "' 2>/dev/null"),
+              "depois");
+}
+
 // A file that starts just small enough for classic sizes and grows past 4 GiB while it is read: the entry is
 // written again with ZIP64 sizes and holds everything that was read.
 TEST_F(EscritorZipTeste, ArquivoQueCresceAlemDe4GiBGanhaTamanhosZip64) {

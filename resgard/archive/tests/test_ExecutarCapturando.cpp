@@ -220,6 +220,20 @@ TEST_F(ExecutarCapturandoTeste, AbortarEncerraOGrupoInteiroEDevolve1223) {
     EXPECT_TRUE(AguardarFimProcesso(pids.second)) << "o neto continuou";
 }
 
+// Stopped in the middle of a progress text (7-Zip cancelled while it shows "41% + file"): the text is progress,
+// never a line of the output.
+TEST_F(ExecutarCapturandoTeste, AbortarNoMeioDoProgressoNaoFazDeleUmaLinha) {
+    std::vector<std::string> progresso;
+    const uint32_t codigo = ExecutarCapturando(
+        Script(R"(printf 'Add new data\n 41%% + a.txt'; exec sleep 60)"), "",
+        [this](const std::string& _ALinha, bool&) { FLinhas.push_back(_ALinha); },
+        [&](bool& _AAbortar) { _AAbortar = !FLinhas.empty(); }, {}, {},
+        [&](const std::string& _ATexto, bool&) { progresso.push_back(_ATexto); });
+    EXPECT_EQ(codigo, cCodigoCancelado);
+    EXPECT_EQ(FLinhas, std::vector<std::string>{"Add new data"});
+    EXPECT_EQ(progresso, std::vector<std::string>{" 41% + a.txt"});
+}
+
 TEST_F(ExecutarCapturandoTeste, AbortarDepoisDoFimMantemOCodigoProprio) {
     const uint32_t codigo =
         ExecutarCapturando(Script("echo $$; exit 7"), "", [](const std::string& _ALinha, bool& _AAbortar) {

@@ -1,4 +1,5 @@
 #include "resgard/archive/ListarArquivos.h"
+#include "testsupport/LimitesTeste.h"
 #include "testsupport/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -140,6 +142,45 @@ TEST_F(ListarArquivosTeste, PastaInexistenteOuSemListaNaoDaNada) {
     int conta = 0;
     ListarArquivos(FRaiz, "", "", nullptr, nullptr, true, &conta, &conta, false);
     EXPECT_EQ(conta, 0);
+}
+
+// A folder the user may not read (no right to list it, or only to pass through it) is a failure of the walk,
+// said with the system's reason; the rest is walked. Tests run as root, who reads everything: the walk runs as
+// nobody.
+TEST_F(ListarArquivosTeste, PastaSemDireitoDeLeituraEhFalhaEORestoSegue) {
+    GravarArquivoTeste(FRaiz + "fechada/segredo.txt", "x");
+    GravarArquivoTeste(FRaiz + "sub/so-passagem/h.txt", "x");
+    ASSERT_EQ(::chmod(FPasta.Caminho().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((FRaiz + "fechada").c_str(), 0), 0);
+    ASSERT_EQ(::chmod((FRaiz + "sub/so-passagem").c_str(), 0311), 0);
+    const std::vector<std::string> esperadas = {
+        "Não foi possível ler a pasta \"" + FRaiz + "fechada/\": Permission denied",
+        "Não foi possível ler a pasta \"" + FRaiz + "sub/so-passagem/\": Permission denied"};
+    const int resultado = ExecutarEmFilhoTeste([&] {
+        if (!TornarNinguemTeste())
+            return 2;
+        TListaArquivos arquivos;
+        std::vector<std::string> falhas;
+        ListarArquivos(FRaiz, "", "", &arquivos, nullptr, true, nullptr, nullptr, false, {}, false, &falhas);
+        std::sort(falhas.begin(), falhas.end());
+        for (const std::string& falha : falhas)
+            std::fprintf(stderr, "falha: %s\n", falha.c_str());
+        if (falhas != esperadas)
+            return 3;
+        const bool outrosListados = std::any_of(arquivos.begin(), arquivos.end(), [&](const TArquivoListado& a) {
+            return a.Caminho == FRaiz + "sub/pasta.dcu/e.txt";
+        });
+        return outrosListados && arquivos.size() == 10 ? 0 : 4;
+    });
+    EXPECT_EQ(resultado, 0);
+    ::chmod((FRaiz + "fechada").c_str(), 0755);
+
+    // A source that is not there is no failure of the walk (the stage says so in its own words).
+    TListaArquivos arquivos;
+    std::vector<std::string> falhas;
+    ListarArquivos(FPasta / "nao-existe", "", "", &arquivos, nullptr, true, nullptr, nullptr, false, {}, false,
+                   &falhas);
+    EXPECT_TRUE(falhas.empty());
 }
 
 } // namespace

@@ -53,6 +53,10 @@ TEST(AgendarConsole, ComandoACriaEOEditorMostraCadaValor) {
     EXPECT_NE(texto.find("Comentários [backup mardeno]: "), std::string::npos) << texto;
     EXPECT_NE(texto.find("Hora de início (hh:mm) [12:10]: "), std::string::npos) << texto;
     EXPECT_NE(texto.find("Habilitada (s/n) [s]: Valor inválido."), std::string::npos) << texto;
+    // On a server nobody may be logged on at that time: the user learns that the run is then skipped.
+    EXPECT_NE(texto.find("Atenção: a execução das 03:15 é pulada enquanto " + tarefa.Conta + " não estiver conectado"),
+              std::string::npos)
+        << texto;
     EXPECT_EQ(gerenciador.Chamadas.back(), "disable --now resgard-Diario.timer");
 
     // Again: the task exists; Cancel leaves it alone.

@@ -130,7 +130,12 @@ TEST(ComandosConsole, MarcaDeAlteradoComoNaJanela) {
         TPastaTemporaria pasta;
         const TSessao s = Executar(pasta / "job.rsg", c.comandos);
         EXPECT_EQ(PerguntouGravar(s), c.pergunta) << c.comandos << s.Saida;
-        EXPECT_EQ(s.Erro, "") << c.comandos;
+        // The input ends at the question: the changes are lost, which is said and counts for the exit status.
+        EXPECT_EQ(s.Erro, c.pergunta ? "As alterações de \"" + (pasta / "job.rsg") +
+                                           "\" não foram gravadas: a entrada terminou antes da resposta.\n"
+                                     : "")
+            << c.comandos;
+        EXPECT_EQ(s.Codigo, c.pergunta ? 2 : 0) << c.comandos;
     }
 }
 
@@ -142,7 +147,8 @@ TEST(ComandosConsole, CamposDoFTPSoComCopiarParaServidorLigado) {
                                                   "d EditHost ftp.exemplo\n"
                                                   "d CheckBoxCopiarServidor 0\n"
                                                   "d EditUsuario joao\n"
-                                                  "m\n");
+                                                  "m\n"
+                                                  "q\nn\n");
     // Each refusal is said at once; the line after it is the next command, not an answer to a box.
     const std::string recusa =
         " está desabilitado, como na janela: os campos do FTP valem com CheckBoxCopiarServidor ligado.\n";

@@ -37,6 +37,12 @@ TEST(OpcoesPadrao, AjudaVersaoERecusa) {
         EXPECT_EQ(argumentos, caso.Fim ? caso.Argumentos : caso.Restantes);
     }
     EXPECT_NE(TextoAjudaResgard("resgard").find("Abre a janela do trabalho"), std::string::npos);
+    // The exit status is the worst outcome of the program's life, as the manual page says, not the last run's.
+    const std::string ajuda = TextoAjudaResgard("resgard-cli");
+    EXPECT_NE(ajuda.find("Estado de saída, o pior resultado da vida do programa: 0 tudo certo; 1 um backup"),
+              std::string::npos)
+        << ajuda;
+    EXPECT_EQ(ajuda.find("o último backup"), std::string::npos) << ajuda;
 }
 
 } // namespace

@@ -1,82 +1,13 @@
 // Passwords typed on a real terminal (a pseudo-terminal the test drives as a user's keyboard and screen).
 
 #include "common/nCifraSenha.h"
+#include "resgard/console/tests/TerminalTeste.h"
 #include "testsupport/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <functional>
-
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
-namespace {
-
-// resgard-cli on a terminal of its own: what the terminal shows, and the keys typed into it.
-class TTerminal {
-public:
-    explicit TTerminal(const std::string& _AJob) {
-        FPid = ::forkpty(&FMestre, nullptr, nullptr, nullptr);
-        if (FPid == 0) {
-            ::execl(RESGARD_CLI, RESGARD_CLI, _AJob.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~TTerminal() {
-        if (FPid > 0) {
-            ::kill(FPid, SIGKILL);
-            ::waitpid(FPid, nullptr, 0);
-        }
-        ::close(FMestre);
-    }
-
-    // Reads the screen until it shows _ATexto after what was looked for before (10 s at most).
-    bool Esperar(const std::string& _ATexto) {
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (FTela.find(_ATexto, FLido) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > limite)
-                return false;
-            pollfd p{FMestre, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            char bloco[1024];
-            const ssize_t n = ::read(FMestre, bloco, sizeof bloco);
-            if (n <= 0)
-                return false;
-            FTela.append(bloco, static_cast<size_t>(n));
-        }
-        FLido = FTela.find(_ATexto, FLido) + _ATexto.size();
-        return true;
-    }
-    void Sinal(int _ASinal) { ::kill(FPid, _ASinal); }
-    void Digitar(const std::string& _ATeclas) { (void)!::write(FMestre, _ATeclas.data(), _ATeclas.size()); }
-    bool Eco() const {
-        termios t{};
-        ::tcgetattr(FMestre, &t);
-        return (t.c_lflag & ECHO) != 0;
-    }
-    // The program's end, as the shell reports it (128 + signal).
-    int Fim() {
-        int estado = 0;
-        ::waitpid(FPid, &estado, 0);
-        FPid = -1;
-        return WIFSIGNALED(estado) ? 128 + WTERMSIG(estado) : WEXITSTATUS(estado);
-    }
-    const std::string& Tela() const { return FTela; }
-
-private:
-    pid_t FPid = -1;
-    int FMestre = -1;
-    std::string FTela;
-    size_t FLido = 0;
-};
-
-} // namespace
 
 TEST(SenhaTerminal, SemEcoEDuasVezes) {
     TPastaTemporaria pasta;

@@ -1,6 +1,7 @@
 // Opening and saving a job file with many database entries, one "fb_" section each, with an enciphered
-// password: the time per section must stay the same from 5,000 to 500,000 sections. Google Benchmark fits
-// the times to a complexity (the "BigO" line) from the three sizes.
+// password: the time per section must stay the same from 5,000 to 500,000 sections; and opening a file of bare
+// CR line ends, whose time must grow with its size alone. Google Benchmark fits the times to a complexity (the
+// "BigO" line) from the three sizes.
 
 #include "common/nCifraSenha.h"
 #include "resgard/core/Resgard_U.h"
@@ -78,8 +79,28 @@ void GravarTrabalho(benchmark::State& _AEstado) {
     _AEstado.SetItemsProcessed(_AEstado.iterations() * _AEstado.range(0));
 }
 
+// A settings file whose lines end in a bare CR (an old Mac editor's), of _AEstado.range(0) KiB: loading must take
+// time in proportion to its size, as one of CR LF does.
+void CarregarComFimCR(benchmark::State& _AEstado) {
+    TPasta pasta;
+    const std::string caminho = pasta / "cr.rsg";
+    std::string texto = "[nfrmBackup]\rEditMascara=YYMMDD\r";
+    while (texto.size() < static_cast<size_t>(_AEstado.range(0)) * 1024)
+        texto += "\r";
+    Gravar(caminho, texto);
+    TInterfaceMuda ui;
+    for (auto _ : _AEstado) {
+        TnfrmBackup job(ui);
+        job.CarregarOrigemDestino(caminho);
+        benchmark::DoNotOptimize(job.EditMascara.Texto());
+    }
+    _AEstado.SetComplexityN(_AEstado.range(0));
+    _AEstado.SetBytesProcessed(_AEstado.iterations() * _AEstado.range(0) * 1024);
+}
+
 } // namespace
 
+BENCHMARK(CarregarComFimCR)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(CarregarTrabalho)->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(GravarTrabalho)->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->Complexity();
 

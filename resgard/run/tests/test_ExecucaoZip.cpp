@@ -86,6 +86,22 @@ TEST_F(ExecucaoZip, CancelarNoMeioNaoDeixaArquivoEOProximoSegue) {
     EXPECT_FALSE(job.CancelZip);
 }
 
+// A password in "Senha ZIP" is a promise that the archive is protected: the internal writer encrypts it, and
+// only the password opens it.
+TEST_F(Execucao, SenhaZipCifraOArquivoDoEscritorInterno) {
+    job.CheckBoxUsar7Zip.DefinirMarcado(false);
+    job.EditSenhaZip.DefinirTexto("segredo");
+    ButtonIniciarResgardClick(job);
+    ASSERT_TRUE(job.FErro.empty()) << job.FErro;
+    const std::string zip = CitarParaShell(pasta / ("d0/" + Nome(false)));
+    int codigo = -1;
+    ExecutarTeste("7zz t -psegredo " + zip + " >/dev/null", &codigo);
+    EXPECT_EQ(codigo, 0);
+    ExecutarTeste("7zz t -perrada " + zip + " >/dev/null 2>&1", &codigo);
+    EXPECT_NE(codigo, 0);
+    EXPECT_EQ(ExecutarTeste("7zz l -slt -psegredo " + zip + " | grep -c '^Encrypted = +'"), "4\n");
+}
+
 // 7-Zip reports its percentage while it works: it reaches the progress bar and, as passing progress, the
 // status line; the prompt for the password that the run hands it does not.
 TEST_F(Execucao, SeteZipMostraOPercentualEnquantoTrabalha) {

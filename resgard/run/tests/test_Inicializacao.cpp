@@ -1,10 +1,20 @@
+#include "common/nCifraSenha.h"
 #include "common/nConfiguracaoLocal.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/run/Inicializacao.h"
+#include "resgard/run/TrabalhoPadrao.h"
 #include "testsupport/InterfaceRoteirizada.h"
+#include "testsupport/LimitesTeste.h"
 #include "testsupport/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 TEST(Argumentos, ReducaoDasPalavras) {
     struct Caso {
@@ -137,4 +147,74 @@ TEST(Inicializacao, ChaveDeCifraMalFormadaRecusadaAntesDeCarregarOuExecutar) {
     EXPECT_NE(trabalho.EditMascara.Texto(), "YY");
     ASSERT_EQ(ui.Falhas.size(), 1u);
     EXPECT_NE(ui.Falhas[0].find("\"ChaveCifraSenhas\""), std::string::npos) << ui.Falhas[0];
+}
+
+// A file that holds no job (empty, another program's file, another ini) or a stored password that does not
+// decipher: unattended, nothing runs and the error names the file and the setting; interactive, the job opens
+// as before, with the same words as a warning.
+TEST(Inicializacao, ArquivoQueNaoEhTrabalhoNaoRodaSozinho) {
+    TPastaTemporaria pasta;
+    struct Caso {
+        std::string Nome, Conteudo, Trecho;
+    };
+    const std::string secao = "não é um trabalho do Resgard: não tem a seção [nfrmBackup].";
+    for (const Caso& c : std::vector<Caso>{
+             {"vazio.rsg", "", secao},
+             {"passwd.rsg", "root:x:0:0:root:/root:/bin/bash\nana:x:1000:1000::/home/ana:/bin/sh\n", secao},
+             {"outro.ini", "[Config]\r\nCodigoCliente=1\r\n", secao},
+             {"senha.rsg", "[nfrmBackup]\r\nEditSenhaZip=@@naobase64@@\r\n",
+              "senha gravada que não se decifra: EditSenhaZip da seção [nfrmBackup] não é um texto Base64."},
+             {"base.rsg", "[nfrmBackup]\r\n[fb_0]\r\nEditSenha=abc\r\n", "EditSenha da seção [fb_0] não é"},
+         }) {
+        SCOPED_TRACE(c.Nome);
+        const std::string arquivo = pasta / c.Nome;
+        GravarArquivoTeste(arquivo, c.Conteudo);
+        TInterfaceRoteirizada ui;
+        TnfrmBackup agendado(ui);
+        int execucoes = 0;
+        EXPECT_FALSE(ExecutarComTratamento(agendado, [&] {
+            FormActivate(agendado, TArgumentos({arquivo, "/auto"}), pasta.Caminho(),
+                         [&](TnfrmBackup&) { ++execucoes; });
+        }));
+        EXPECT_EQ(execucoes, 0);
+        // Unattended, nobody could close an error box: the refusal goes to standard error.
+        EXPECT_TRUE(ui.Erros.empty());
+        ASSERT_EQ(ui.Falhas.size(), 1u);
+        EXPECT_EQ(ui.Falhas[0].rfind("O arquivo \"" + arquivo + "\" ", 0), 0u) << ui.Falhas[0];
+        EXPECT_NE(ui.Falhas[0].find(c.Trecho), std::string::npos) << ui.Falhas[0];
+
+        TnfrmBackup interativo(ui);
+        EXPECT_FALSE(FormActivate(interativo, TArgumentos({arquivo}), pasta.Caminho(), nullptr));
+        EXPECT_EQ(ui.Mensagens, std::vector<std::string>{ui.Falhas[0]});
+    }
+    // A job with a password that deciphers, and a file that is not there (a new job), say nothing.
+    GravarArquivoTeste(pasta / "bom.rsg",
+                       "[nfrmBackup]\r\nEditSenhaZip=" + CriptografarSenha("segredo") + "\r\n[fb_0]\r\nEditSenha=\r\n");
+    for (const char* nome : {"bom.rsg", "novo.rsg"}) {
+        TInterfaceRoteirizada ui;
+        TnfrmBackup trabalho(ui);
+        FormActivate(trabalho, TArgumentos({pasta / nome}), pasta.Caminho(), nullptr);
+        EXPECT_TRUE(ui.Mensagens.empty()) << nome;
+    }
+}
+
+// Without a job argument: "resgard.rsg" beside the program where the user may create files; an installed
+// program's folder is the system's, and an ordinary user's job is in the user's configuration folder.
+TEST(Inicializacao, TrabalhoPadraoNaPastaDoProgramaOuNaDoUsuario) {
+    TPastaTemporaria pasta;
+    EXPECT_EQ(ArquivoTrabalhoPadrao(pasta.Caminho()), pasta / "resgard.rsg");
+    ASSERT_EQ(::chmod(pasta.Caminho().c_str(), 0755), 0);
+    const std::string configuracao = pasta / "configuracao/";
+    std::filesystem::create_directories(configuracao);
+    ASSERT_EQ(::chown(configuracao.c_str(), cNinguemTeste, cNinguemTeste), 0);
+    const int resultado = ExecutarEmFilhoTeste([&] {
+        if (!TornarNinguemTeste() || ::setenv("XDG_CONFIG_HOME", configuracao.c_str(), 1) != 0)
+            return 2;
+        const std::string padrao = ArquivoTrabalhoPadrao(pasta.Caminho());
+        std::fprintf(stderr, "padrão: %s\n", padrao.c_str());
+        return padrao == configuracao + "mardeno/resgard.rsg" && std::filesystem::is_directory(configuracao + "mardeno")
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(resultado, 0);
 }

@@ -50,6 +50,8 @@ TEST_F(Agendar, CriaATarefaDoProgramaComAsPaginasLogoEmSeguida) {
     EXPECT_EQ(criada.Conta, CurrentUserName());
     EXPECT_FALSE(criada.Conta.empty());
     EXPECT_TRUE(criada.SomenteLogado);
+    // A start skipped because nobody is logged on leaves its line in the job's record.
+    EXPECT_EQ(criada.RegistroIgnorada, FJob.FNomeArquivo + ".log");
     EXPECT_TRUE(criada.Habilitada);
     EXPECT_EQ(criada.Inicio, (plataforma::TMomentoTarefa{2031, 5, 14, 12, 10}));
     EXPECT_EQ(criada.IntervaloDias, 1);
