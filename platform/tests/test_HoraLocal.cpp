@@ -1,37 +1,14 @@
 #include "platform/HoraLocal.h"
 
+#include "testsupport/ZonaTeste.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
 
 namespace {
-
-// The zone of the whole process for one test, put back afterwards (setenv and tzset: Linux's way).
-class TZona {
-public:
-    explicit TZona(const char* _AZona) {
-        if (const char* antes = std::getenv("TZ"))
-            FAnterior = antes;
-        ::setenv("TZ", _AZona, 1);
-        ::tzset();
-    }
-    ~TZona() {
-        if (FAnterior)
-            ::setenv("TZ", FAnterior->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    TZona(const TZona&) = delete;
-    TZona& operator=(const TZona&) = delete;
-
-private:
-    std::optional<std::string> FAnterior;
-};
 
 std::string Campos(const plataforma::THoraLocal& h) {
     const int minutos = h.DeslocamentoUtc / 60;
@@ -73,7 +50,7 @@ TEST(HoraLocal, ConcordaComABibliotecaEmVariasZonasEDatas) {
              Caso{berlim, 1729990800, "2024 10 27 02 00 00 0 +0100"},
              Caso{"UTC0", 0, "1970 01 01 00 00 00 4 +0000"},
          }) {
-        const TZona zona(c.zona);
+        const TZonaTeste zona(c.zona);
         EXPECT_EQ(Campos(plataforma::HoraLocal(c.momento)), c.esperado) << c.zona << " " << c.momento;
         EXPECT_EQ(CamposDaBiblioteca(c.momento), c.esperado) << c.zona << " " << c.momento;
     }
