@@ -5,9 +5,11 @@
 #include "common/nMascara.h"
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/CodigoPagina.h"
 #include "platform/Descritor.h"
 #include "platform/ErroSistema.h"
+#include "platform/HoraLocal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,11 +33,10 @@ std::string NomeTemporario() {
     const auto agora = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(agora);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    ::localtime_r(&t, &local);
+    const plataforma::THoraLocal local = plataforma::HoraLocal(t);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "GravarArquivo%02d%02d%02d%02d%02d%02d%03d.txt", local.tm_year % 100,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+    std::snprintf(buffer, sizeof buffer, "GravarArquivo%02d%02d%02d%02d%02d%02d%03d.txt", local.Ano % 100, local.Mes,
+                  local.Dia, local.Hora, local.Minuto, local.Segundo, static_cast<int>(ms));
     return PastaTemp() + buffer;
 }
 
@@ -159,8 +160,9 @@ std::string UltimoErroWindows() {
 
 bool CriarPastas(const std::string& _APasta) {
     std::error_code erro;
-    std::filesystem::create_directories(_APasta, erro);
-    return std::filesystem::is_directory(_APasta, erro);
+    const std::filesystem::path pasta = plataforma::CaminhoDeUtf8(_APasta);
+    std::filesystem::create_directories(pasta, erro);
+    return std::filesystem::is_directory(pasta, erro);
 }
 
 bool ArquivoExiste(const std::string& _AArquivo) {

@@ -1,26 +1,10 @@
 #include "common/nBase64.h"
 
-#include <openssl/evp.h>
-
 #include <cstdint>
 
-std::string CodificarBase64(std::string_view _ABytes) {
-    // EVP_EncodeBlock takes an int: long inputs go in pieces of whole groups of three bytes.
-    constexpr size_t cPedaco = 3 << 20;
-    std::string saida;
-    saida.reserve((_ABytes.size() + 2) / 3 * 4);
-    for (size_t inicio = 0; inicio < _ABytes.size(); inicio += cPedaco) {
-        const std::string_view pedaco = _ABytes.substr(inicio, cPedaco);
-        std::string bloco((pedaco.size() + 2) / 3 * 4 + 1, '\0'); // room for the terminating zero it writes
-        const int n =
-            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(bloco.data()),
-                            reinterpret_cast<const unsigned char*>(pedaco.data()), static_cast<int>(pedaco.size()));
-        saida.append(bloco.data(), static_cast<size_t>(n));
-    }
-    return saida;
-}
-
 namespace {
+
+constexpr char cAlfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 bool EhLetraBase64(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
@@ -41,6 +25,20 @@ uint32_t ValorBase64(char c) {
 }
 
 } // namespace
+
+std::string CodificarBase64(std::string_view _ABytes) {
+    std::string saida;
+    saida.reserve((_ABytes.size() + 2) / 3 * 4);
+    const auto byte = [&](size_t i) { return i < _ABytes.size() ? static_cast<unsigned char>(_ABytes[i]) : 0u; };
+    for (size_t i = 0; i < _ABytes.size(); i += 3) {
+        const uint32_t grupo = uint32_t{byte(i)} << 16 | uint32_t{byte(i + 1)} << 8 | byte(i + 2);
+        // The last group may lack one or two bytes: as many "=" stand for them.
+        const size_t faltam = i + 3 > _ABytes.size() ? i + 3 - _ABytes.size() : 0;
+        for (size_t k = 0; k < 4; ++k)
+            saida += k + faltam >= 4 ? '=' : cAlfabeto[grupo >> (18 - 6 * k) & 63];
+    }
+    return saida;
+}
 
 std::string DecodificarBase64Tolerante(std::string_view _ATexto) {
     const size_t grupos = _ATexto.size() / 4;

@@ -3,63 +3,63 @@
 #include "common/EErro.h"
 #include "common/nBase64.h"
 #include "common/nConfiguracaoLocal.h"
-
-#include <openssl/evp.h>
+#include "platform/Criptografia.h"
 
 #include <array>
-#include <memory>
+#include <cstring>
+#include <stdexcept>
 
 namespace {
 
-using TContexto = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+using plataforma::TAlgoritmoCifra;
+using plataforma::TCifraSimetrica;
+using plataforma::TModoCifra;
 
-TContexto NovoContexto() {
-    TContexto ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx)
-        throw EErro("Falha ao criar o contexto de cifra.");
-    return ctx;
+constexpr size_t cBloco = 8;
+
+// The three DES keys: the SHA-1 digest of the key text, its 20 bytes followed by four zero bytes.
+std::string ChaveTripla(const std::string& _AChave) {
+    std::string chave = plataforma::Resumo(plataforma::TResumo::Sha1, _AChave);
+    chave.resize(24, '\0');
+    return chave;
 }
 
-std::array<unsigned char, 24> ChaveTripla(const std::string& chave) {
-    std::array<unsigned char, 24> k{};
-    unsigned int n = 0;
-    if (EVP_Digest(chave.data(), chave.size(), k.data(), &n, EVP_sha1(), nullptr) != 1 || n != 20)
-        throw EErro("Falha ao calcular o resumo SHA-1 da chave.");
-    return k; // the last four bytes stay zero
-}
-
-std::string Cifrar(const EVP_CIPHER* tipo, const unsigned char* chave, const unsigned char* iv,
-                   const std::string& entrada, bool cifrar) {
-    TContexto ctx = NovoContexto();
-    std::string saida(entrada.size() + 8, '\0');
-    int n1 = 0, n2 = 0;
-    if (EVP_CipherInit_ex(ctx.get(), tipo, nullptr, chave, iv, cifrar ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
-        EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(saida.data()), &n1,
-                         reinterpret_cast<const unsigned char*>(entrada.data()),
-                         static_cast<int>(entrada.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(saida.data()) + n1, &n2) != 1)
-        throw EErro("Falha ao cifrar a senha.");
-    saida.resize(static_cast<size_t>(n1 + n2));
+// 8-bit cipher feedback: each byte is XORed with the first byte of the enciphered register, and the
+// ciphertext byte then shifts into the register. Both ways run the cipher forwards.
+std::string CFB8(const std::string& _AEntrada, const std::string& _AChaveTexto, bool _ACifrar) {
+    TCifraSimetrica cifra(TAlgoritmoCifra::TripleDes, TModoCifra::Ecb, ChaveTripla(_AChaveTexto), {}, true);
+    std::array<unsigned char, cBloco> registro{}; // the initial vector is the enciphered zero block
+    cifra.Processar(registro.data(), registro.data(), cBloco);
+    std::string saida(_AEntrada.size(), '\0');
+    std::array<unsigned char, cBloco> fluxo{};
+    for (size_t i = 0; i < _AEntrada.size(); ++i) {
+        cifra.Processar(registro.data(), fluxo.data(), cBloco);
+        const auto entrada = static_cast<unsigned char>(_AEntrada[i]);
+        const auto resultado = static_cast<unsigned char>(entrada ^ fluxo[0]);
+        saida[i] = static_cast<char>(resultado);
+        std::memmove(registro.data(), registro.data() + 1, cBloco - 1);
+        registro[cBloco - 1] = _ACifrar ? resultado : entrada;
+    }
     return saida;
 }
 
-std::string CFB8(const std::string& entrada, const std::string& chaveTexto, bool cifrar) {
-    const auto chave = ChaveTripla(chaveTexto);
-    const std::string iv = Cifrar(EVP_des_ede3_ecb(), chave.data(), nullptr, std::string(8, '\0'), true);
-    return Cifrar(EVP_des_ede3_cfb8(), chave.data(), reinterpret_cast<const unsigned char*>(iv.data()), entrada,
-                  cifrar);
+std::string CFB8Protegido(const std::string& _AEntrada, const std::string& _AChaveTexto, bool _ACifrar) {
+    try {
+        return CFB8(_AEntrada, _AChaveTexto, _ACifrar);
+    } catch (const std::runtime_error&) {
+        throw EErro("Falha ao cifrar a senha.");
+    }
 }
 
 } // namespace
 
 std::string CriptografarSenha(const std::string& _AAnsi, const std::string& _AChave) {
-    return _AAnsi.empty() ? std::string() : CodificarBase64(CFB8(_AAnsi, _AChave, true));
+    return _AAnsi.empty() ? std::string() : CodificarBase64(CFB8Protegido(_AAnsi, _AChave, true));
 }
 
 std::string DescriptografarSenha(const std::string& _ACifrado, const std::string& _AChave) {
     const std::string bytes = DecodificarBase64Tolerante(_ACifrado);
-    return bytes.empty() ? std::string() : CFB8(bytes, _AChave, false);
+    return bytes.empty() ? std::string() : CFB8Protegido(bytes, _AChave, false);
 }
 
 std::string CriptografarSenha(const std::string& _AAnsi) {

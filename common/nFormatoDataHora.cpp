@@ -2,6 +2,7 @@
 
 #include "common/EErro.h"
 #include "common/Texto.h"
+#include "platform/HoraLocal.h"
 
 #include <algorithm>
 #include <charconv>
@@ -47,11 +48,9 @@ int DiaDaSemana(const TDataHora& _ADataHora) {
 TDataHora DataHoraLocalAtual() {
     const auto agora = std::chrono::system_clock::now();
     const std::time_t segundos = std::chrono::system_clock::to_time_t(agora);
-    std::tm local{};
-    ::localtime_r(&segundos, &local);
+    const plataforma::THoraLocal local = plataforma::HoraLocal(segundos);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count() % 1000;
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,       local.tm_hour,
-            local.tm_min,         local.tm_sec,     static_cast<int>(ms)};
+    return {local.Ano, local.Mes, local.Dia, local.Hora, local.Minuto, local.Segundo, static_cast<int>(ms)};
 }
 
 double DataHoraParaSerial(const TDataHora& _ADataHora) {

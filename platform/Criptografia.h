@@ -1,10 +1,10 @@
 #pragma once
 
-// The cryptographic primitives of the programs, one interface for every system: digests in HMAC and PBKDF2,
-// block ciphers, and random bytes. Each system has one back end (OpenSSL's libcrypto here); the known-answer
-// tests of platform/tests hold every back end to the same bytes. Nothing above this layer implements a
-// primitive of its own: modes built on a block cipher (the ZIP format's little-endian counter) take the
-// cipher from here. Failures raise std::runtime_error.
+// The cryptographic primitives of the programs, one interface for every system: digests (alone, in HMAC and
+// in PBKDF2), block ciphers, and random bytes. Each system has one back end (OpenSSL's libcrypto here); the
+// known-answer tests of platform/tests hold every back end to the same bytes. Nothing above this layer implements a
+// primitive of its own: modes built on a block cipher (the ZIP format's little-endian counter, the job file's
+// 8-bit feedback) take the cipher from here. Failures raise std::runtime_error.
 
 #include <cstddef>
 #include <memory>
@@ -13,11 +13,14 @@
 
 namespace plataforma {
 
-// A digest algorithm, for HMAC and PBKDF2.
-enum class TResumo { Sha1 };
+// A digest algorithm.
+enum class TResumo { Sha1, Sha256 };
 
 // Bytes of a digest of that algorithm.
 size_t TamanhoResumo(TResumo _AResumo);
+
+// The digest of the data (TamanhoResumo bytes).
+std::string Resumo(TResumo _AResumo, std::string_view _ADados);
 
 // HMAC (RFC 2104), fed piece by piece.
 class THmac {
@@ -40,8 +43,9 @@ private:
 std::string Pbkdf2(TResumo _AResumo, std::string_view _ASenha, std::string_view _ASal, unsigned _AIteracoes,
                    size_t _ATamanho);
 
-// A block cipher and the mode it runs in.
-enum class TAlgoritmoCifra { Aes256 };
+// A block cipher and the mode it runs in. TripleDes takes three DES keys in 24 bytes (encipher with the first,
+// decipher with the second, encipher with the third) and works on blocks of 8 bytes.
+enum class TAlgoritmoCifra { Aes256, TripleDes };
 enum class TModoCifra { Ecb };
 
 // The block size of an algorithm, in bytes.

@@ -16,6 +16,23 @@ TEST(Base64, ConcordaComAFerramentaDoSistemaEVoltaIgual) {
     }
 }
 
+// RFC 4648, section 10: needs no outside tool.
+TEST(Base64, VetoresDaRfc4648) {
+    for (const auto& [bytes, texto] : std::vector<std::pair<std::string, std::string>>{
+             {"", ""},
+             {"f", "Zg=="},
+             {"fo", "Zm8="},
+             {"foo", "Zm9v"},
+             {"foob", "Zm9vYg=="},
+             {"fooba", "Zm9vYmE="},
+             {"foobar", "Zm9vYmFy"},
+         }) {
+        EXPECT_EQ(CodificarBase64(bytes), texto) << bytes;
+        EXPECT_EQ(DecodificarBase64Tolerante(texto), bytes) << texto;
+    }
+    EXPECT_EQ(CodificarBase64("\xFB\xFF\xBF"), "+/+/"); // the two letters past the digits
+}
+
 TEST(Base64, LeituraTolerante) {
     EXPECT_EQ(DecodificarBase64Tolerante("YWJj"), "abc");
     EXPECT_EQ(DecodificarBase64Tolerante("YWI="), "ab");

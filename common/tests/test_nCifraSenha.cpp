@@ -6,24 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 namespace {
 
-std::string Hex(const std::string& bytes) {
-    static const char* d = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : bytes)
-        s += d[c >> 4], s += d[c & 15];
-    return s;
-}
-
+// The key's digest from the command-line tool too, so that no byte of the oracle comes from our code.
 std::string ChaveHex() {
-    unsigned char resumo[20];
-    unsigned int n = 0;
-    const unsigned char texto[] = {0x25, 0x03, 0x21, 0x2B, 0x1C, 0x04};
-    EVP_Digest(texto, sizeof texto, resumo, &n, EVP_sha1(), nullptr);
-    return Hex(std::string(reinterpret_cast<char*>(resumo), 20)) + "00000000";
+    TPastaTemporaria pasta;
+    GravarArquivoTeste(pasta / "chave", std::string("\x25\x03\x21\x2B\x1C\x04"));
+    return ExecutarTeste("openssl dgst -sha1 -r " + (pasta / "chave") + " | cut -c1-40 | tr -d \"\\n\"") + "00000000";
 }
 
 // The command-line tool is the independent implementation: first the initial vector (the enciphered zero
@@ -47,6 +36,15 @@ TEST(CifraSenha, ConcordaComOpensslEmTextoAsciiEAcentuado) {
         EXPECT_EQ(cifrado, CifrarComOpenssl(ansi)) << senha;
         EXPECT_EQ(DescriptografarSenha(cifrado), ansi) << senha;
     }
+}
+
+// A known answer that needs no outside tool: key "chave de teste", Windows-1252 "Senha secreta ção 123".
+TEST(CifraSenha, RespostaConhecida) {
+    const std::string ansi = "Senha secreta \xE7\xE3o 123";
+    // 62197a6f29204e1a2253af79d9b1b474cce2962266 in Base64
+    const std::string cifrado = "Yhl6bykgThoiU6952bG0dMziliJm";
+    EXPECT_EQ(CriptografarSenha(ansi, "chave de teste"), cifrado);
+    EXPECT_EQ(DescriptografarSenha(cifrado, "chave de teste"), ansi);
 }
 
 TEST(CifraSenha, VazioEBase64MalFormado) {

@@ -22,6 +22,8 @@ const EVP_MD* AlgoritmoResumo(TResumo _AResumo) {
     switch (_AResumo) {
     case TResumo::Sha1:
         return EVP_sha1();
+    case TResumo::Sha256:
+        return EVP_sha256();
     }
     Falha("resumo desconhecido");
 }
@@ -32,6 +34,12 @@ const EVP_CIPHER* AlgoritmoCifra(TAlgoritmoCifra _AAlgoritmo, TModoCifra _AModo)
         switch (_AModo) {
         case TModoCifra::Ecb:
             return EVP_aes_256_ecb();
+        }
+        break;
+    case TAlgoritmoCifra::TripleDes:
+        switch (_AModo) {
+        case TModoCifra::Ecb:
+            return EVP_des_ede3_ecb();
         }
         break;
     }
@@ -45,6 +53,16 @@ constexpr size_t cPedacoMaximo = size_t{1} << 30;
 
 size_t TamanhoResumo(TResumo _AResumo) {
     return static_cast<size_t>(EVP_MD_get_size(AlgoritmoResumo(_AResumo)));
+}
+
+std::string Resumo(TResumo _AResumo, std::string_view _ADados) {
+    std::string resumo(EVP_MAX_MD_SIZE, '\0');
+    unsigned int tamanho = 0;
+    if (EVP_Digest(_ADados.data(), _ADados.size(), reinterpret_cast<unsigned char*>(resumo.data()), &tamanho,
+                   AlgoritmoResumo(_AResumo), nullptr) != 1)
+        Falha("resumo");
+    resumo.resize(tamanho);
+    return resumo;
 }
 
 struct THmac::TEstado {

@@ -4,7 +4,7 @@
 #include "platform/Citacao.h"
 #include "platform/ErroSistema.h"
 #include "platform/GravacaoSegura.h"
-#include "platform/posix/ValidacaoTarefa.h"
+#include "platform/ValidacaoTarefa.h"
 
 #include <cerrno>
 #include <cstdio>

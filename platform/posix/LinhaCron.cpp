@@ -1,7 +1,7 @@
 #include "platform/AgendadorCron.h"
 
 #include "platform/Citacao.h"
-#include "platform/posix/ValidacaoTarefa.h"
+#include "platform/ValidacaoTarefa.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -34,6 +34,26 @@ std::string Hmac(std::string_view chave, std::string_view dados) {
 
 } // namespace
 
+// FIPS 180 examples: SHA-1 and SHA-256 of "", "abc" and the two-block message.
+TEST(Criptografia, ResumosFips180) {
+    struct Caso {
+        TResumo resumo;
+        std::string dados, valor;
+    };
+    const std::string duasPartes = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    for (const Caso& c : std::vector<Caso>{
+             {TResumo::Sha1, "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+             {TResumo::Sha1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+             {TResumo::Sha1, duasPartes, "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+             {TResumo::Sha256, "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+             {TResumo::Sha256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+             {TResumo::Sha256, duasPartes, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+         }) {
+        EXPECT_EQ(Hex(Resumo(c.resumo, c.dados)), c.valor) << c.dados;
+        EXPECT_EQ(Resumo(c.resumo, c.dados).size(), TamanhoResumo(c.resumo));
+    }
+}
+
 // RFC 2202, section 3: HMAC-SHA-1.
 TEST(Criptografia, HmacSha1Rfc2202) {
     struct Caso {
@@ -108,6 +128,27 @@ TEST(Criptografia, Aes256EcbFips197ESp80038A) {
         EXPECT_EQ(cifrar(chave, Bytes(claro), true, pedaco), cifrado) << pedaco;
         EXPECT_EQ(cifrar(chave, Bytes(cifrado), false, pedaco), claro) << pedaco;
     }
+}
+
+// SP 800-67 appendix B: Triple DES with three keys in ECB, both ways, in one call and block by block.
+TEST(Criptografia, TripleDesEcbSp80067) {
+    EXPECT_EQ(TamanhoBlocoCifra(TAlgoritmoCifra::TripleDes), 8u);
+    const std::string chave = Bytes("0123456789abcdef23456789abcdef01456789abcdef0123");
+    const std::string claro = "The qufck brown fox jump";
+    const std::string cifrado = "a826fd8ce53b855fcce21c8112256fe668d5c05dd9b6b900";
+    for (size_t pedaco : {8u, 24u}) {
+        for (const bool cifrar : {true, false}) {
+            TCifraSimetrica cifra(TAlgoritmoCifra::TripleDes, TModoCifra::Ecb, chave, {}, cifrar);
+            std::string dados = cifrar ? claro : Bytes(cifrado);
+            auto* bytes = reinterpret_cast<unsigned char*>(dados.data());
+            for (size_t i = 0; i < dados.size(); i += pedaco)
+                cifra.Processar(bytes + i, bytes + i, pedaco);
+            EXPECT_EQ(cifrar ? Hex(dados) : dados, cifrar ? cifrado : claro) << pedaco;
+        }
+    }
+    // Two DES keys (16 bytes) are not taken for three.
+    EXPECT_THROW(TCifraSimetrica(TAlgoritmoCifra::TripleDes, TModoCifra::Ecb, chave.substr(0, 16), {}, true),
+                 std::runtime_error);
 }
 
 TEST(Criptografia, ErrosDeUsoSaoRecusados) {

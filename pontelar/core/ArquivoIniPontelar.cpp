@@ -4,6 +4,7 @@
 #include "common/TArquivoIni.h"
 #include "common/Texto.h"
 #include "platform/Caminhos.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/ErroSistema.h"
 
 #include <charconv>
@@ -67,10 +68,10 @@ std::string SemBarraFinal(std::string _AEndereco) {
 
 std::string ProcurarArquivoIni(const std::string& _APasta) {
     std::error_code erro;
-    for (const auto& entrada : std::filesystem::directory_iterator(_APasta, erro)) {
+    for (const auto& entrada : std::filesystem::directory_iterator(plataforma::CaminhoDeUtf8(_APasta), erro)) {
         std::error_code erroTipo;
-        if (!entrada.is_directory(erroTipo) && ExtensaoIni(entrada.path().filename().string()))
-            return entrada.path().string();
+        if (!entrada.is_directory(erroTipo) && ExtensaoIni(plataforma::Utf8DeCaminho(entrada.path().filename())))
+            return plataforma::Utf8DeCaminho(entrada.path());
     }
     return std::string();
 }

@@ -2,6 +2,7 @@
 
 #include "common/EErro.h"
 #include "common/TlsCurl.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/Utf8.h"
 #include "pontelar/core/IdDispositivo.h"
 
@@ -93,7 +94,7 @@ bool EnderecoLocal(std::string_view _AEndereco) {
 }
 
 void ConferirCaminhoAbsoluto(const char* _AChave, const std::string& _ACaminho) {
-    if (!std::filesystem::path(_ACaminho).is_absolute())
+    if (!plataforma::CaminhoAbsoluto(_ACaminho))
         Recusar(_AChave, _ACaminho, "use um caminho absoluto");
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/EErro.h"
 #include "common/Texto.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/CodigoPagina.h"
 #include "platform/Descritor.h"
 #include "platform/ErroSistema.h"
@@ -55,7 +56,7 @@ void Interromper(plataforma::TProcesso& _AProcesso) {
 // The last lines of a text log that may be long: only its end is read. Valid UTF-8 (as shell scripts write) is
 // taken as it is; anything else by its byte-order mark, else as the ANSI code page. Empty when it cannot be read.
 std::vector<std::string> UltimasLinhas(const std::string& _AArquivo, size_t _AQuantas) {
-    std::ifstream arquivo(_AArquivo, std::ios::binary | std::ios::ate);
+    std::ifstream arquivo(plataforma::CaminhoDeUtf8(_AArquivo), std::ios::binary | std::ios::ate);
     if (!arquivo)
         return {};
     const std::streamoff tamanho = arquivo.tellg();
@@ -90,7 +91,7 @@ std::string TextoEntre(std::string_view _ATexto, std::string_view _AInicio, std:
 }
 
 std::string LerArquivoTexto(const std::string& _AArquivo) {
-    std::ifstream arquivo(_AArquivo, std::ios::binary);
+    std::ifstream arquivo(plataforma::CaminhoDeUtf8(_AArquivo), std::ios::binary);
     if (!arquivo)
         throw EErro("Não foi possível abrir o arquivo \"" + _AArquivo + "\". " +
                     plataforma::TextoErro(plataforma::UltimoErro()));

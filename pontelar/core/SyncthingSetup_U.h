@@ -3,6 +3,7 @@
 // The installer step: the setup program that the program carries inside itself installs Syncthing for all
 // users; then the new Syncthing's API key and device ID are read out of its configuration file.
 
+#include "platform/NomesProgramas.h"
 #include "pontelar/core/TContextoInstalacao.h"
 
 #include <cstdint>
@@ -10,13 +11,8 @@
 #include <string_view>
 
 // The setup program, as a resource and as a file beside the program (see ExtrairRecurso).
-#ifdef _WIN32
-inline constexpr const char* cRecursoSetup = "syncthingsetup_exe";
-inline constexpr const char* cProgramaSetup = "syncthingsetup.exe";
-#else
-inline constexpr const char* cRecursoSetup = "syncthingsetup_sh";
-inline constexpr const char* cProgramaSetup = "syncthingsetup.sh";
-#endif
+inline constexpr const char* cRecursoSetup = plataforma::cRecursoSetupSyncthing;
+inline constexpr const char* cProgramaSetup = plataforma::cProgramaSetupSyncthing;
 inline constexpr const char* cArquivoLogSetup = "SetupSyncthing.log";
 
 // ExecutarEAguardar's time-out that never ends, its result when there is no exit code, and the show value that

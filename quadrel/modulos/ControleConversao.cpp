@@ -1,6 +1,7 @@
 #include "quadrel/modulos/ControleConversao.h"
 
 #include "common/EErro.h"
+#include "platform/CaminhosUtf8.h"
 #include "quadrel/modulos/LinhaComando.h"
 
 #include <cerrno>
@@ -14,7 +15,7 @@ void TnControleConversao::Configurar(const std::vector<std::string>& _AArgumento
 }
 
 void TnControleConversao::DoErroConversao(int _ATipo, const std::string& _AMensagem, bool _AAbortar) const {
-    std::ofstream arquivo(FArquivo, std::ios::binary | std::ios::app);
+    std::ofstream arquivo(plataforma::CaminhoDeUtf8(FArquivo), std::ios::binary | std::ios::app);
     arquivo << LinhaErroConversao(_ATipo, _AMensagem, _AAbortar) << '\n';
     arquivo.flush();
     if (!arquivo)

@@ -4,6 +4,7 @@
 #include "common/Texto.h"
 #include "common/nConfiguracaoLocal.h"
 #include "common/nUtilMini.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/ErroSistema.h"
 #include "resgard/archive/AcompanhamentoZip.h"
 #include "resgard/archive/FontesArquivo.h"
@@ -38,7 +39,8 @@ std::string NomeDaEntrada(const std::string& caminho) {
 // entries; the rest goes on.
 TListaArquivos ListarFontes(TnfrmBackup& job, const TBackupFile& grupo, const std::string& nome,
                             const std::string& final, const std::string& exclusoes) {
-    const std::string anterior = std::filesystem::absolute(final).lexically_normal().string();
+    const std::string anterior =
+        plataforma::Utf8DeCaminho(std::filesystem::absolute(plataforma::CaminhoDeUtf8(final)).lexically_normal());
     TListaArquivos arquivos, encontrados;
     std::vector<std::string> falhas;
     for (const auto& item : grupo.BackupItems) {

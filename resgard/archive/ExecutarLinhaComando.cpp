@@ -2,6 +2,7 @@
 
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/ErroSistema.h"
 #include "platform/Processo.h"
 #include "resgard/archive/SeteZip.h"
@@ -75,7 +76,7 @@ std::string PastaPrograma(const std::string& _APrograma) {
 
 std::string PastaAtual() {
     std::error_code erro;
-    const std::string atual = std::filesystem::current_path(erro).string();
+    const std::string atual = plataforma::Utf8DeCaminho(std::filesystem::current_path(erro));
     return erro ? std::string() : atual + (atual.back() == plataforma::cSeparador ? "" : "/");
 }
 

@@ -1,5 +1,6 @@
 #include "resgard/archive/RegistrosZip.h"
 
+#include "platform/HoraLocal.h"
 #include "platform/Utf8.h"
 
 #include <sys/stat.h>
@@ -42,20 +43,19 @@ uint32_t Limitado32(uint64_t v) {
 
 // DOS time keeps local time in two-second steps from 1980 to 2107; times outside are clamped.
 void DataHoraDos(std::time_t momento, uint16_t& data, uint16_t& hora) {
-    std::tm t{};
-    ::localtime_r(&momento, &t);
-    if (t.tm_year < 80) {
+    const plataforma::THoraLocal t = plataforma::HoraLocal(momento);
+    if (t.Ano < 1980) {
         data = (1 << 5) | 1;
         hora = 0;
         return;
     }
-    if (t.tm_year > 207) {
+    if (t.Ano > 2107) {
         data = (127 << 9) | (12 << 5) | 31;
         hora = (23 << 11) | (59 << 5) | 29;
         return;
     }
-    data = static_cast<uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
-    hora = static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+    data = static_cast<uint16_t>(((t.Ano - 1980) << 9) | (t.Mes << 5) | t.Dia);
+    hora = static_cast<uint16_t>((t.Hora << 11) | (t.Minuto << 5) | (t.Segundo / 2));
 }
 
 bool CabeHorarioUnix(std::time_t momento) {

@@ -4,6 +4,7 @@
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/ErroSistema.h"
 #include "platform/Processo.h"
 #include "resgard/archive/ExecutarCapturando.h"
@@ -175,7 +176,8 @@ bool CompactarArquivo7Zip(TnfrmBackup& job, const TBackupFile& grupo, const std:
 // The first destination as an absolute folder: the script changes to the root before 7-Zip reads any path,
 // so a relative (or, without a destination line, empty) destination is taken from our working folder first.
 std::string DestinoAbsoluto(const std::string& destino) {
-    return ComSeparadorFinal(std::filesystem::absolute(destino.empty() ? "." : destino).lexically_normal().string());
+    const std::filesystem::path pasta = plataforma::CaminhoDeUtf8(destino.empty() ? "." : destino);
+    return ComSeparadorFinal(plataforma::Utf8DeCaminho(std::filesystem::absolute(pasta).lexically_normal()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "resgard/console/EditorTarefaConsole.h"
 
 #include "common/Texto.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/Termino.h"
 
 #include <csignal>
@@ -125,10 +126,10 @@ std::optional<std::string> TInterfaceConsole::EscolherArquivoGravar(const std::s
     const std::string escolhido = Aparar(*linha);
     if (escolhido.empty())
         return _AProposto;
-    std::filesystem::path caminho = std::filesystem::absolute(escolhido);
+    std::filesystem::path caminho = std::filesystem::absolute(plataforma::CaminhoDeUtf8(escolhido));
     if (!caminho.has_extension())
-        caminho += "." + _AExtensaoPadrao;
-    return caminho.string();
+        caminho += plataforma::CaminhoDeUtf8("." + _AExtensaoPadrao);
+    return plataforma::Utf8DeCaminho(caminho);
 }
 
 std::optional<std::string> TInterfaceConsole::EscolherPasta(const std::string& _ATitulo) {

@@ -1,6 +1,7 @@
 #include "resgard/core/TBackupFile.h"
 
 #include "platform/Caminhos.h"
+#include "platform/CaminhosUtf8.h"
 
 #include <filesystem>
 
@@ -11,8 +12,8 @@ namespace {
 // keeps its trailing separator.
 std::string Normalizar(const std::string& caminho) {
     std::error_code erro;
-    const std::filesystem::path absoluto = std::filesystem::absolute(caminho, erro);
-    return erro ? caminho : absoluto.lexically_normal().string();
+    const std::filesystem::path absoluto = std::filesystem::absolute(plataforma::CaminhoDeUtf8(caminho), erro);
+    return erro ? caminho : plataforma::Utf8DeCaminho(absoluto.lexically_normal());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/ErroSistema.h"
 #include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/archive/ListarArquivos.h"
@@ -179,12 +180,9 @@ namespace {
 bool PastaDoSistemaOuLevaAUma(const std::string& _APasta) {
     if (PastaDoSistema(_APasta))
         return true;
-    char* real = ::realpath(_APasta.c_str(), nullptr);
-    if (real == nullptr)
-        return false;
-    const bool doSistema = PastaDoSistema(ComSeparadorFinal(real));
-    std::free(real);
-    return doSistema;
+    std::error_code erro;
+    const std::filesystem::path real = std::filesystem::canonical(plataforma::CaminhoDeUtf8(_APasta), erro);
+    return !erro && PastaDoSistema(ComSeparadorFinal(plataforma::Utf8DeCaminho(real)));
 }
 } // namespace
 
@@ -195,7 +193,8 @@ void AlinharVersoesFirebird(const std::string& _APastaPrograma, const std::strin
     AlinharFerramenta(_APastaPrograma, cGbak, _AVersaoCliente);
     const std::string mensagens = _APastaRaiz + "firebird.msg";
     const std::string versaoMsg = VersaoFirebirdMsg(mensagens);
-    if (!PastaDoSistemaOuLevaAUma(_APastaRaiz) && !IgualSemCaixa(_AVersaoCliente.substr(0, versaoMsg.size()), versaoMsg))
+    if (!PastaDoSistemaOuLevaAUma(_APastaRaiz) &&
+        !IgualSemCaixa(_AVersaoCliente.substr(0, versaoMsg.size()), versaoMsg))
         RenomearArqVerAproximada(mensagens, ArquivoVersaoAproximada(_AVersaoCliente, _APastaPrograma + "firebird.msg"));
     AlinharFerramenta(_APastaPrograma, cGfix, _AVersaoCliente);
 }

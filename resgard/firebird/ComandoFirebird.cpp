@@ -1,5 +1,7 @@
 #include "resgard/firebird/ComandoFirebird.h"
 
+#include "platform/HoraLocal.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -134,9 +136,7 @@ ISC_TIMESTAMP AgoraFb(IUtil* _AUtil) {
     const auto agora = system_clock::now();
     const auto segundos = floor<seconds>(agora);
     const std::time_t momento = system_clock::to_time_t(segundos);
-    std::tm local{};
-    ::localtime_r(&momento, &local);
+    const plataforma::THoraLocal local = plataforma::HoraLocal(momento);
     const auto fracao = static_cast<unsigned>(duration_cast<microseconds>(agora - segundos).count() / 100);
-    return DataHoraFb(_AUtil, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                      local.tm_sec, fracao);
+    return DataHoraFb(_AUtil, local.Ano, local.Mes, local.Dia, local.Hora, local.Minuto, local.Segundo, fracao);
 }

@@ -67,11 +67,12 @@ uint32_t LigarBase(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada) {
 }
 
 TCabecalhoBase LerCabecalho(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada) {
-    uint32_t codigo = Executar(_AJob, _AEntrada, Ferramenta(cGstat, _AEntrada, "-h"));
-#ifndef _WIN32
-    if (codigo == cCodigoNaoIniciado) // the tool under its own name, outside Debian
-        codigo = Executar(_AJob, _AEntrada, Ferramenta("gstat", _AEntrada, "-h"));
-#endif
+    uint32_t codigo = cCodigoNaoIniciado;
+    for (const char* nome : plataforma::cProgramasGstat) { // the next name only where the tool is not found
+        codigo = Executar(_AJob, _AEntrada, Ferramenta(nome, _AEntrada, "-h"));
+        if (codigo != cCodigoNaoIniciado)
+            break;
+    }
     if (codigo == cCodigoNaoIniciado)
         _AJob.FLogGBak = std::string(cGstat) + " não encontrado.";
     if (codigo != 0)

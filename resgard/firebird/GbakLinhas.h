@@ -8,6 +8,8 @@
 // full disk together with the reason of the failure, and gbak went on by itself after a killed run; writing
 // into our pipe it ends with us.
 
+#include "platform/NomesProgramas.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,16 +17,10 @@
 class TfraFbBase;
 struct TLocalBase;
 
-// The tools' names on this platform. Debian names the statistics tool fbstat; elsewhere it is gstat.
-#ifdef _WIN32
-inline constexpr const char* cGbak = "gbak.exe";
-inline constexpr const char* cGfix = "gfix.exe";
-inline constexpr const char* cGstat = "gstat.exe";
-#else
-inline constexpr const char* cGbak = "gbak";
-inline constexpr const char* cGfix = "gfix";
-inline constexpr const char* cGstat = "fbstat";
-#endif
+// The tools' names on this platform; the statistics tool by its usual name (others in cProgramasGstat).
+inline constexpr const char* cGbak = plataforma::cProgramaGbak;
+inline constexpr const char* cGfix = plataforma::cProgramaGfix;
+inline constexpr const char* cGstat = plataforma::cProgramasGstat[0];
 
 // The backup file's name from the connection text: separators become "_", the options go, and a
 // three-letter extension is dropped.

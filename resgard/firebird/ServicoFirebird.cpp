@@ -1,6 +1,7 @@
 #include "resgard/firebird/ServicoFirebird.h"
 
 #include "common/Texto.h"
+#include "platform/CaminhosUtf8.h"
 #include "resgard/archive/SeteZip.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/GbakExecucao.h"
@@ -50,7 +51,8 @@ bool AguardarArquivoFechadoNoServidor(TnfrmBackup& _AJob, const TLocalBase& _ALo
     const std::string log = _AJob.FLogGBak;
     // The server names a file by its full path, links resolved.
     std::error_code erro;
-    const std::string real = std::filesystem::weakly_canonical(_AArquivo, erro).string();
+    const std::string real =
+        plataforma::Utf8DeCaminho(std::filesystem::weakly_canonical(plataforma::CaminhoDeUtf8(_AArquivo), erro));
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(_ASegundos);
     bool fechado = false;
     for (;;) {

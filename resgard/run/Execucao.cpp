@@ -4,6 +4,7 @@
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
 #include "common/nFormatoDataHora.h"
+#include "platform/CaminhosUtf8.h"
 #include "resgard/archive/Compactar.h"
 #include "resgard/archive/ExecutarLinhaComando.h"
 #include "resgard/archive/SeteZip.h"
@@ -15,11 +16,9 @@
 #include "resgard/transfer/EnviarEmail.h"
 #include "resgard/transfer/EnviarFTP.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -35,9 +34,10 @@ class TExecucao {
 public:
     explicit TExecucao(TnfrmBackup& job) : FJob(job) {
         Executando().insert(&job);
-        char pasta[PATH_MAX];
-        if (::getcwd(pasta, sizeof pasta) != nullptr)
-            FPastaAnterior = pasta;
+        std::error_code erro;
+        const std::filesystem::path pasta = std::filesystem::current_path(erro);
+        if (!erro)
+            FPastaAnterior = plataforma::Utf8DeCaminho(pasta);
         IniciarCronometro(Cronometro);
         job.FErro.clear();
         job.FUltimaExecucaoFalhou = false;
@@ -55,8 +55,9 @@ public:
         FFinalizada = true;
         FJob.Interface().CursorEspera(false);
         FJob.MostrarProgresso(false);
+        std::error_code erro;
         if (!FPastaAnterior.empty())
-            (void)!::chdir(FPastaAnterior.c_str());
+            std::filesystem::current_path(plataforma::CaminhoDeUtf8(FPastaAnterior), erro);
         Executando().erase(&FJob);
     }
 

@@ -2,6 +2,7 @@
 
 #include "common/Texto.h"
 #include "platform/Caminhos.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/Citacao.h"
 #include "resgard/core/RegistroTrabalho.h"
 #include "resgard/core/Resgard_U.h"
@@ -41,8 +42,9 @@ namespace {
 // The scheduled run starts in the program's folder: a job path relative to ours would name another file.
 std::string ArquivoAbsoluto(const TnfrmBackup& _AJob) {
     std::string arquivo = _AJob.FNomeArquivo;
-    if (!arquivo.empty() && arquivo[0] != '/')
-        arquivo = std::filesystem::absolute(arquivo).lexically_normal().string();
+    if (!arquivo.empty() && !plataforma::CaminhoAbsoluto(arquivo))
+        arquivo =
+            plataforma::Utf8DeCaminho(std::filesystem::absolute(plataforma::CaminhoDeUtf8(arquivo)).lexically_normal());
     return arquivo;
 }
 

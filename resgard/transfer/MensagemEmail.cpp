@@ -3,6 +3,7 @@
 #include "common/Texto.h"
 #include "common/nBase64.h"
 #include "platform/CodigoPagina.h"
+#include "platform/HoraLocal.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -159,14 +160,14 @@ std::string DataEmail(std::time_t _AMomento) {
     static constexpr const char* cDias[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr const char* cMeses[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm local{};
-    ::localtime_r(&_AMomento, &local);
-    const long deslocamento = local.tm_gmtoff / 60;
-    const long absoluto = deslocamento < 0 ? -deslocamento : deslocamento;
+    const plataforma::THoraLocal local = plataforma::HoraLocal(_AMomento);
+    const int deslocamento = local.DeslocamentoUtc / 60;
+    const int absoluto = deslocamento < 0 ? -deslocamento : deslocamento;
+    const int mes = std::clamp(local.Mes, 1, 12); // 0 when the system could not tell the date
     char texto[64];
-    std::snprintf(texto, sizeof texto, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld", cDias[local.tm_wday],
-                  local.tm_mday, cMeses[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
-                  deslocamento < 0 ? '-' : '+', absoluto / 60, absoluto % 60);
+    std::snprintf(texto, sizeof texto, "%s, %02d %s %04d %02d:%02d:%02d %c%02d%02d", cDias[local.DiaSemana], local.Dia,
+                  cMeses[mes - 1], local.Ano, local.Hora, local.Minuto, local.Segundo, deslocamento < 0 ? '-' : '+',
+                  absoluto / 60, absoluto % 60);
     return texto;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Checks shared by the Linux schedulers: what neither a unit file nor a crontab line can carry.
+// Checks shared by every scheduler back end: what neither a unit file, a crontab line nor a task of the
+// system's scheduler can carry.
 
 #include "platform/Agendador.h"
 

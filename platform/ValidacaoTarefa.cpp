@@ -1,5 +1,6 @@
-#include "platform/posix/ValidacaoTarefa.h"
+#include "platform/ValidacaoTarefa.h"
 
+#include "platform/CaminhosUtf8.h"
 #include "platform/Citacao.h"
 
 #include <stdexcept>
@@ -30,12 +31,12 @@ void ValidarTarefa(const TTarefa& _ATarefa) {
         if (TemCaractereControle(*texto))
             throw std::runtime_error("O agendamento não pode conter quebras de linha nem caracteres de controle: " +
                                      *texto);
-    if (_ATarefa.Aplicacao.empty() || _ATarefa.Aplicacao[0] != '/')
+    if (!CaminhoAbsoluto(_ATarefa.Aplicacao))
         throw std::runtime_error("O programa do agendamento precisa de um caminho completo: " + _ATarefa.Aplicacao);
-    if (!_ATarefa.RegistroIgnorada.empty() && _ATarefa.RegistroIgnorada[0] != '/')
+    if (!_ATarefa.RegistroIgnorada.empty() && !CaminhoAbsoluto(_ATarefa.RegistroIgnorada))
         throw std::runtime_error("O registro do agendamento precisa de um caminho completo: " +
                                  _ATarefa.RegistroIgnorada);
-    if (!_ATarefa.PastaTrabalho.empty() && _ATarefa.PastaTrabalho[0] != '/')
+    if (!_ATarefa.PastaTrabalho.empty() && !CaminhoAbsoluto(_ATarefa.PastaTrabalho))
         throw std::runtime_error("A pasta do agendamento precisa de um caminho completo: " + _ATarefa.PastaTrabalho);
     if (!MomentoValido(_ATarefa.Inicio))
         throw std::runtime_error("Data ou hora de início inválida no agendamento.");
