@@ -23,10 +23,13 @@ std::string Sufixo(std::mt19937& _AGerador) {
 TArquivoTemporario::TArquivoTemporario() = default;
 
 TArquivoTemporario::~TArquivoTemporario() {
-    if (!FCaminho.empty() && FTermino) {
-        FArquivo.Fechar();
-        ApagarArquivo(FCaminho);
-    }
+    if (FCaminho.empty() || !FTermino)
+        return;
+    // The caller's last error (why the work with the file failed) outlives the cleanup.
+    const int erro = UltimoErro();
+    FArquivo.Fechar();
+    ApagarArquivo(FCaminho);
+    DefinirUltimoErro(erro);
 }
 
 int TArquivoTemporario::Criar(const std::string& _APrefixo) {

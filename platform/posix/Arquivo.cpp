@@ -161,8 +161,8 @@ int TArquivo::Informacoes(TInfoArquivo& _AInfo) const {
 
 int TArquivo::Fechar() {
     const intptr_t nativo = std::exchange(FNativo, -1);
-    // close is not retried: the descriptor is gone whatever it says.
-    return nativo == -1 || ::close(Descritor(nativo)) == 0 ? 0 : errno;
+    // close is not retried: the descriptor is gone whatever it says, and an interruption reports nothing.
+    return nativo == -1 || ::close(Descritor(nativo)) == 0 || errno == EINTR ? 0 : errno;
 }
 
 } // namespace plataforma
