@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace plataforma {
@@ -82,10 +83,10 @@ int CopiarArquivoSistema(const std::string& _AOrigem, const std::string& _ADesti
     opcoes.Permissoes = info.st_mode & 07777;
     if (const int erro = destino.Abrir(_ADestino, opcoes))
         return erro;
-    const timespec tempos[2] = {info.st_atim, info.st_mtim};
+    const std::array tempos{info.st_atim, info.st_mtim};
     int erro = CopiarConteudo(Descritor(origem), Descritor(destino), info.st_size);
     if (erro == 0 &&
-        (::fchmod(Descritor(destino), info.st_mode & 07777) != 0 || ::futimens(Descritor(destino), tempos) != 0))
+        (::fchmod(Descritor(destino), info.st_mode & 07777) != 0 || ::futimens(Descritor(destino), tempos.data()) != 0))
         erro = errno;
     if (erro != 0)
         ::unlink(_ADestino.c_str()); // never leave a partial copy that looks complete

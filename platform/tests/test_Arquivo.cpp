@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <set>
 #include <thread>
+#include <utility>
 
 using namespace plataforma;
 
@@ -184,7 +185,8 @@ TEST(OperacoesArquivo, CopiaGuardaTemposEModoERecusaCopiarSobreSiMesma) {
     const std::string origem = pasta / "origem";
     GravarArquivoTeste(origem, BytesAleatoriosTeste(300000, 7));
     ASSERT_EQ(::chmod(origem.c_str(), 0640), 0);
-    const timespec tempos[2] = {{1000000000, 123456789}, {1200000000, 987654321}};
+    using TInstante = decltype(std::declval<struct stat>().st_mtim);
+    const TInstante tempos[2] = {{1000000000, 123456789}, {1200000000, 987654321}};
     ASSERT_EQ(::utimensat(AT_FDCWD, origem.c_str(), tempos, 0), 0);
 
     ASSERT_EQ(CopiarArquivoSistema(origem, pasta / "copia", false), 0);
