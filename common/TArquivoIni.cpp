@@ -2,16 +2,13 @@
 
 #include "common/EErro.h"
 #include "common/Texto.h"
+#include "platform/Arquivo.h"
 #include "platform/CodigoPagina.h"
 #include "platform/ErroSistema.h"
 #include "platform/GravacaoSegura.h"
 #include "platform/Utf8.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <unordered_set>
@@ -20,29 +17,24 @@ namespace {
 
 std::string LerBytes(const std::string& caminho, bool& existe) {
     existe = false;
-    const int d = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (d < 0) {
-        if (errno == ENOENT)
+    plataforma::TArquivo arquivo;
+    if (const int erro = arquivo.Abrir(caminho, {})) {
+        // Only a file missing from its folder is "no job"; a path through a file is an error of its own.
+        if (erro == plataforma::CodigoErro(plataforma::TTipoErro::Inexistente))
             return {};
-        throw EErro("Não foi possível abrir o arquivo \"" + caminho + "\". " + plataforma::TextoErro(errno));
+        throw EErro("Não foi possível abrir o arquivo \"" + caminho + "\". " + plataforma::TextoErro(erro));
     }
     existe = true;
     std::string bytes;
     char bloco[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(d, bloco, sizeof bloco);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int erro = errno;
-            ::close(d);
+        size_t lidos = 0;
+        if (const int erro = arquivo.Ler(bloco, sizeof bloco, lidos))
             throw EErro("Não foi possível ler o arquivo \"" + caminho + "\". " + plataforma::TextoErro(erro));
-        }
-        if (n == 0)
+        if (lidos == 0)
             break;
-        bytes.append(bloco, static_cast<size_t>(n));
+        bytes.append(bloco, lidos);
     }
-    ::close(d);
     return bytes;
 }
 

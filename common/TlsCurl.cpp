@@ -1,11 +1,8 @@
 #include "common/TlsCurl.h"
 
 #include "common/EErro.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "platform/ErroSistema.h"
+#include "platform/OperacoesArquivo.h"
 
 namespace {
 
@@ -14,30 +11,20 @@ void Conferir(CURLcode _ACodigo) {
         throw EErro(curl_easy_strerror(_ACodigo));
 }
 
-// The whole file, or nothing when it cannot be read.
-bool LerArquivo(const std::string& _ACaminho, std::string& _AConteudo) {
-    std::ifstream arquivo(_ACaminho, std::ios::binary);
-    if (!arquivo)
-        return false;
-    std::ostringstream texto;
-    texto << arquivo.rdbuf();
-    _AConteudo = texto.str();
-    return !arquivo.bad();
-}
-
 // The certificates of the company's authority, with the system's bundle in front: libcurl takes a given
 // set of certificates in place of its default bundle, not besides it.
 std::string CertificadosConfiaveis(CURL* _AHandle, const std::string& _AArquivoCA) {
     std::string proprios;
-    if (!LerArquivo(_AArquivoCA, proprios))
+    if (const int erro = plataforma::LerArquivoInteiro(_AArquivoCA, proprios))
         throw EErro("Não foi possível ler o arquivo de certificados \"" + _AArquivoCA +
-                    "\" (ArquivoCA): " + std::strerror(errno));
+                    "\" (ArquivoCA): " + plataforma::TextoErro(erro));
     if (proprios.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
         throw EErro("O arquivo de certificados \"" + _AArquivoCA + "\" (ArquivoCA) não contém certificados PEM.");
     std::string sistema;
     char* pacote = nullptr;
     if (curl_easy_getinfo(_AHandle, CURLINFO_CAINFO, &pacote) == CURLE_OK && pacote != nullptr)
-        LerArquivo(pacote, sistema); // without a readable bundle the system's certificate folder still counts
+        plataforma::LerArquivoInteiro(
+            pacote, sistema); // without a readable bundle the system's certificate folder still counts
     return sistema + "\n" + proprios;
 }
 

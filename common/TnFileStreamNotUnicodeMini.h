@@ -3,6 +3,8 @@
 // A file stream for wide-text callers over 8-bit files: reading turns each ANSI byte into one UTF-16 code
 // unit; writing takes an 8-bit or a 16-bit text and writes ANSI bytes.
 
+#include "platform/Arquivo.h"
+
 #include <cstddef>
 #include <string>
 
@@ -24,6 +26,6 @@ public:
     size_t Write(const void* _ABuffer, size_t _AQuantidade);
 
 private:
-    int FDescritor = -1;
+    plataforma::TArquivo FDados;
     std::string FArquivo;
 };

@@ -7,12 +7,11 @@
 #include "platform/CodigoPagina.h"
 #include "platform/ErroSistema.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/Arquivo.h"
+#include "platform/OperacoesArquivo.h"
 
-#include "platform/Descritor.h"
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -20,17 +19,19 @@
 
 namespace {
 
-using plataforma::TDescritor;
-
 void Apagar(const std::string& caminho) {
-    if (::unlink(caminho.c_str()) != 0 && errno != ENOENT)
-        throw EErro("Não foi possível apagar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(errno));
+    const int erro = plataforma::ApagarArquivo(caminho);
+    if (erro != 0 && erro != plataforma::CodigoErro(plataforma::TTipoErro::Inexistente))
+        throw EErro("Não foi possível apagar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(erro));
 }
 
 void CriarVazio(const std::string& caminho) {
-    const TDescritor arquivo(::open(caminho.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (arquivo.Valor() < 0)
-        throw EErro("Não foi possível criar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(errno));
+    plataforma::TOpcoesArquivo opcoes;
+    opcoes.Acesso = plataforma::TAcesso::Escrita;
+    opcoes.Criacao = plataforma::TCriacao::AbrirOuCriar;
+    plataforma::TArquivo arquivo;
+    if (const int erro = arquivo.Abrir(caminho, opcoes))
+        throw EErro("Não foi possível criar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(erro));
 }
 
 } // namespace
@@ -161,27 +162,27 @@ bool TnConfig::GetMardenoBakcupPausado() {
 std::string TnConfig::LerTextoArquivo(const std::string& _ACaminho, bool& _AExiste) {
     _AExiste = false;
     // Not blocking: a marker that is a pipe must not hang the program.
-    const TDescritor arquivo(::open(_ACaminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (arquivo.Valor() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+    plataforma::TOpcoesArquivo opcoes;
+    opcoes.NaoBloquear = true;
+    plataforma::TArquivo arquivo;
+    if (const int erro = arquivo.Abrir(_ACaminho, opcoes)) {
+        if (plataforma::EhErro(erro, plataforma::TTipoErro::Inexistente))
             return {};
-        throw EErro("Não foi possível abrir o arquivo \"" + _ACaminho + "\". " + plataforma::TextoErro(errno));
+        throw EErro("Não foi possível abrir o arquivo \"" + _ACaminho + "\". " + plataforma::TextoErro(erro));
     }
-    struct stat info {};
-    if (::fstat(arquivo.Valor(), &info) == 0 && S_ISDIR(info.st_mode))
+    plataforma::TInfoArquivo info;
+    if (arquivo.Informacoes(info) == 0 && info.Tipo == plataforma::TTipoEntrada::Pasta)
         return {};
     _AExiste = true;
     std::string bytes;
     char bloco[8192];
     for (;;) {
-        const ssize_t n = ::read(arquivo.Valor(), bloco, sizeof(bloco));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw EErro("Não foi possível ler o arquivo \"" + _ACaminho + "\". " + plataforma::TextoErro(errno));
-        if (n == 0)
+        size_t lidos = 0;
+        if (const int erro = arquivo.Ler(bloco, sizeof(bloco), lidos))
+            throw EErro("Não foi possível ler o arquivo \"" + _ACaminho + "\". " + plataforma::TextoErro(erro));
+        if (lidos == 0)
             break;
-        bytes.append(bloco, static_cast<size_t>(n));
+        bytes.append(bloco, lidos);
     }
     return plataforma::TextoPelaMarca(bytes);
 }

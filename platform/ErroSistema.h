@@ -18,4 +18,19 @@ std::string TextoSinal(int _ASinal);
 // Error codes that the specified rules name by their Windows meaning.
 bool EhAcessoNegado(int codigo);
 
+// The failures callers tell apart; each system maps its own codes onto them.
+enum class TTipoErro {
+    Inexistente, // the file, or a folder on its way, is not there
+    JaExiste,
+    AcessoNegado,
+    EhPasta,
+    Invalido,
+    SemEspaco,
+    Ocupado,     // held by someone else (a lock taken, a file in use)
+    OutroVolume, // a rename or link across volumes
+};
+bool EhErro(int _ACodigo, TTipoErro _ATipo);
+// The system's code for a kind, for DefinirUltimoErro.
+int CodigoErro(TTipoErro _ATipo);
+
 } // namespace plataforma

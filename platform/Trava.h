@@ -12,7 +12,8 @@ namespace plataforma {
 class TTravaArquivo {
 public:
     // Opens the file (creating it, readable by everyone, when _ACriar is set) and takes the exclusive lock
-    // without waiting. Returns 0, EWOULDBLOCK when someone else holds it, or the platform's error code.
+    // without waiting. Returns 0, a code of kind TTipoErro::Ocupado when someone else holds it, or the platform's
+    // error code.
     int Travar(const std::string& _ACaminho, bool _ACriar);
     bool Travada() const { return FDescritor.Aberto(); }
 

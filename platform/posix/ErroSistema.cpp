@@ -30,4 +30,49 @@ bool EhAcessoNegado(int codigo) {
     return codigo == EACCES || codigo == EPERM;
 }
 
+bool EhErro(int _ACodigo, TTipoErro _ATipo) {
+    switch (_ATipo) {
+    case TTipoErro::Inexistente:
+        // A file under something that is not a folder is as missing as a file that is not there.
+        return _ACodigo == ENOENT || _ACodigo == ENOTDIR;
+    case TTipoErro::JaExiste:
+        return _ACodigo == EEXIST;
+    case TTipoErro::AcessoNegado:
+        return EhAcessoNegado(_ACodigo);
+    case TTipoErro::EhPasta:
+        return _ACodigo == EISDIR;
+    case TTipoErro::Invalido:
+        return _ACodigo == EINVAL;
+    case TTipoErro::SemEspaco:
+        return _ACodigo == ENOSPC;
+    case TTipoErro::Ocupado:
+        return _ACodigo == EWOULDBLOCK || _ACodigo == EAGAIN;
+    case TTipoErro::OutroVolume:
+        return _ACodigo == EXDEV;
+    }
+    return false;
+}
+
+int CodigoErro(TTipoErro _ATipo) {
+    switch (_ATipo) {
+    case TTipoErro::Inexistente:
+        return ENOENT;
+    case TTipoErro::JaExiste:
+        return EEXIST;
+    case TTipoErro::AcessoNegado:
+        return EACCES;
+    case TTipoErro::EhPasta:
+        return EISDIR;
+    case TTipoErro::Invalido:
+        return EINVAL;
+    case TTipoErro::SemEspaco:
+        return ENOSPC;
+    case TTipoErro::Ocupado:
+        return EWOULDBLOCK;
+    case TTipoErro::OutroVolume:
+        return EXDEV;
+    }
+    return EINVAL;
+}
+
 } // namespace plataforma

@@ -81,9 +81,9 @@ void RemoverTemporariosAbandonados(const std::string& alvo) {
 
 // The temporary file of one save: created readable by its owner only, locked for as long as it exists, and
 // removed by the destructor unless it was renamed over the target.
-class TArquivoTemporario {
+class TTemporarioGravacao {
 public:
-    explicit TArquivoTemporario(const std::string& alvo) {
+    explicit TTemporarioGravacao(const std::string& alvo) {
         // A cleaner of another save may take the new file for an abandoned one in the instant before our
         // lock: then the name no longer leads to our file, and we take another.
         for (int tentativa = 0; tentativa < 100; ++tentativa) {
@@ -100,12 +100,12 @@ public:
         FCaminho.clear();
         Falhar(alvo, EEXIST);
     }
-    ~TArquivoTemporario() {
+    ~TTemporarioGravacao() {
         if (!FCaminho.empty())
             ::unlink(FCaminho.c_str()); // before closing, so that no cleaner can meet it unlocked
     }
-    TArquivoTemporario(const TArquivoTemporario&) = delete;
-    TArquivoTemporario& operator=(const TArquivoTemporario&) = delete;
+    TTemporarioGravacao(const TTemporarioGravacao&) = delete;
+    TTemporarioGravacao& operator=(const TTemporarioGravacao&) = delete;
 
     int Descritor() const { return FDescritor.Valor(); }
     const std::string& Caminho() const { return FCaminho; }
@@ -188,9 +188,9 @@ void GravarArquivoSubstituindo(const std::string& caminho, std::string_view cont
     const bool existe = ::stat(alvo.c_str(), &atual) == 0;
     RemoverTemporariosAbandonados(alvo);
 
-    std::unique_ptr<TArquivoTemporario> temporario;
+    std::unique_ptr<TTemporarioGravacao> temporario;
     try {
-        temporario = std::make_unique<TArquivoTemporario>(alvo);
+        temporario = std::make_unique<TTemporarioGravacao>(alvo);
     } catch (const std::system_error& e) {
         const int erro = e.code().value();
         if (existe && (erro == EACCES || erro == EPERM))
@@ -211,7 +211,7 @@ void GravarArquivoSubstituindo(const std::string& caminho, std::string_view cont
 
 bool GravarArquivoNovo(const std::string& caminho, std::string_view conteudo, bool executavel) {
     RemoverTemporariosAbandonados(caminho);
-    TArquivoTemporario temporario(caminho);
+    TTemporarioGravacao temporario(caminho);
     if (::fchmod(temporario.Descritor(), (executavel ? 0777 : 0666) & ~Umask()) != 0)
         Falhar(caminho);
     if (!GravarTudo(temporario.Descritor(), conteudo, 0) || ::fsync(temporario.Descritor()) != 0)

@@ -6,10 +6,10 @@
 #include "platform/Caminhos.h"
 #include "platform/CaminhosUtf8.h"
 #include "platform/ErroSistema.h"
+#include "platform/OperacoesArquivo.h"
+#include "platform/Pasta.h"
 
 #include <charconv>
-#include <filesystem>
-#include <sys/stat.h>
 
 namespace {
 
@@ -21,16 +21,15 @@ bool ExtensaoIni(const std::string& _ANome) {
 }
 
 void ConferirTamanho(const std::string& _AArquivo) {
-    struct stat dados {};
-    if (::stat(_AArquivo.c_str(), &dados) != 0)
-        throw EErro("Não foi possível abrir o arquivo \"" + _AArquivo + "\". " +
-                    plataforma::TextoErro(plataforma::UltimoErro()));
+    plataforma::TInfoArquivo dados;
+    if (const int erro = plataforma::InfoCaminho(_AArquivo, true, dados))
+        throw EErro("Não foi possível abrir o arquivo \"" + _AArquivo + "\". " + plataforma::TextoErro(erro));
     // A device or a pipe under a settings file's name would be read without end.
-    if (!S_ISREG(dados.st_mode))
+    if (dados.Tipo != plataforma::TTipoEntrada::Arquivo)
         throw EErro("O arquivo ini \"" + _AArquivo + "\" não é um arquivo comum.");
-    if (static_cast<unsigned long long>(dados.st_size) > cTamanhoMaximoIni)
+    if (dados.Tamanho > cTamanhoMaximoIni)
         throw EErro("O arquivo ini \"" + _AArquivo + "\" é grande demais para um arquivo de configurações (" +
-                    std::to_string(dados.st_size) + " bytes).");
+                    std::to_string(dados.Tamanho) + " bytes).");
 }
 
 // An optional key: only a value that is present and not empty replaces the default.
@@ -67,12 +66,15 @@ std::string SemBarraFinal(std::string _AEndereco) {
 } // namespace
 
 std::string ProcurarArquivoIni(const std::string& _APasta) {
-    std::error_code erro;
-    for (const auto& entrada : std::filesystem::directory_iterator(plataforma::CaminhoDeUtf8(_APasta), erro)) {
-        std::error_code erroTipo;
-        if (!entrada.is_directory(erroTipo) && ExtensaoIni(plataforma::Utf8DeCaminho(entrada.path().filename())))
-            return plataforma::Utf8DeCaminho(entrada.path());
-    }
+    plataforma::TLeitorPasta pasta;
+    if (_APasta.empty() || pasta.Abrir(_APasta) != 0)
+        return std::string();
+    plataforma::TEntradaPasta entrada;
+    while (pasta.Proxima(entrada))
+        // Neither a folder nor a link to one, whatever its name.
+        if (entrada.Tipo != plataforma::TTipoEntrada::Pasta && entrada.Tipo != plataforma::TTipoEntrada::Ligacao &&
+            ExtensaoIni(entrada.Nome))
+            return ComSeparadorFinal(_APasta) + entrada.Nome;
     return std::string();
 }
 

@@ -2,11 +2,13 @@
 
 #include "common/EErro.h"
 #include "common/Texto.h"
+#include "platform/Arquivo.h"
 #include "platform/CaminhosUtf8.h"
 #include "platform/CodigoPagina.h"
 #include "platform/Descritor.h"
 #include "platform/ErroSistema.h"
 #include "platform/GravacaoSegura.h"
+#include "platform/OperacoesArquivo.h"
 #include "platform/Processo.h"
 #include "platform/Utf8.h"
 #include "pontelar/core/IdDispositivo.h"
@@ -16,9 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -33,16 +32,15 @@ constexpr milliseconds cTempoTerminoPedido(5000);
 // How much of the setup program's log a failure shows, and how much of its end is read for that (a log with a
 // package manager's output can be long).
 constexpr size_t cLinhasLogSetup = 10;
-constexpr std::streamoff cFimLogLido = 64 * 1024;
+constexpr uint64_t cFimLogLido = 64 * 1024;
 
 bool Existe(const std::string& _ACaminho) {
-    struct stat dados {};
-    return ::lstat(_ACaminho.c_str(), &dados) == 0;
+    plataforma::TInfoArquivo dados;
+    return plataforma::InfoCaminho(_ACaminho, false, dados) == 0;
 }
 
 bool EhExecutavel(const std::string& _ACaminho) {
-    struct stat dados {};
-    return ::stat(_ACaminho.c_str(), &dados) == 0 && S_ISREG(dados.st_mode) && ::access(_ACaminho.c_str(), X_OK) == 0;
+    return plataforma::Executavel(_ACaminho);
 }
 
 // A stop while the setup program runs: it may clean up for a while, then the process object ends it by force.
@@ -56,13 +54,17 @@ void Interromper(plataforma::TProcesso& _AProcesso) {
 // The last lines of a text log that may be long: only its end is read. Valid UTF-8 (as shell scripts write) is
 // taken as it is; anything else by its byte-order mark, else as the ANSI code page. Empty when it cannot be read.
 std::vector<std::string> UltimasLinhas(const std::string& _AArquivo, size_t _AQuantas) {
-    std::ifstream arquivo(plataforma::CaminhoDeUtf8(_AArquivo), std::ios::binary | std::ios::ate);
-    if (!arquivo)
+    plataforma::TArquivo arquivo;
+    plataforma::TInfoArquivo info;
+    if (arquivo.Abrir(_AArquivo, {}) != 0 || arquivo.Informacoes(info) != 0)
         return {};
-    const std::streamoff tamanho = arquivo.tellg();
-    const std::streamoff inicio = tamanho > cFimLogLido ? tamanho - cFimLogLido : 0;
-    arquivo.seekg(inicio);
-    std::string bytes((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+    const uint64_t inicio = info.Tamanho > cFimLogLido ? info.Tamanho - cFimLogLido : 0;
+    std::string bytes(static_cast<size_t>(info.Tamanho - inicio), '\0');
+    size_t lidos = 0;
+    for (size_t n = 1; lidos < bytes.size() && n > 0; lidos += n)
+        if (arquivo.LerEm(bytes.data() + lidos, bytes.size() - lidos, inicio + lidos, n) != 0)
+            return {};
+    bytes.resize(lidos);
     // A cut line (perhaps cut inside a character) is no line.
     if (inicio > 0)
         bytes.erase(0, std::min(bytes.size(), bytes.find('\n') + 1));
@@ -91,14 +93,14 @@ std::string TextoEntre(std::string_view _ATexto, std::string_view _AInicio, std:
 }
 
 std::string LerArquivoTexto(const std::string& _AArquivo) {
-    std::ifstream arquivo(plataforma::CaminhoDeUtf8(_AArquivo), std::ios::binary);
-    if (!arquivo)
-        throw EErro("Não foi possível abrir o arquivo \"" + _AArquivo + "\". " +
-                    plataforma::TextoErro(plataforma::UltimoErro()));
-    const std::string bytes((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
-    if (arquivo.bad())
-        throw EErro("Não foi possível ler o arquivo \"" + _AArquivo + "\". " +
-                    plataforma::TextoErro(plataforma::UltimoErro()));
+    plataforma::TArquivo arquivo;
+    if (const int erro = arquivo.Abrir(_AArquivo, {}))
+        throw EErro("Não foi possível abrir o arquivo \"" + _AArquivo + "\". " + plataforma::TextoErro(erro));
+    std::string bytes;
+    char bloco[65536];
+    for (size_t lidos = 1; lidos > 0; bytes.append(bloco, lidos))
+        if (const int erro = arquivo.Ler(bloco, sizeof bloco, lidos))
+            throw EErro("Não foi possível ler o arquivo \"" + _AArquivo + "\". " + plataforma::TextoErro(erro));
     return plataforma::TextoPelaMarca(bytes);
 }
 

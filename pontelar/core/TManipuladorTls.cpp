@@ -11,7 +11,6 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <cerrno>
 #include <memory>
 
 namespace {
@@ -22,12 +21,14 @@ using TX509 = std::unique_ptr<X509, decltype(&X509_free)>;
 // The first certificate of the Syncthing interface's PEM file.
 TX509 LerCertificado(const std::string& _AArquivo) {
     const std::string descricao = "o certificado da interface do Syncthing";
-    errno = 0;
+    plataforma::DefinirUltimoErro(0);
     const TBio bio(BIO_new_file(_AArquivo.c_str(), "rb"), BIO_free);
     if (!bio) {
         ERR_clear_error();
         throw EErro("Não foi possível abrir " + descricao + " \"" + _AArquivo + "\". " +
-                    plataforma::TextoErro(errno != 0 ? errno : ENOENT));
+                    plataforma::TextoErro(plataforma::UltimoErro() != 0
+                                              ? plataforma::UltimoErro()
+                                              : plataforma::CodigoErro(plataforma::TTipoErro::Inexistente)));
     }
     TX509 certificado(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr), X509_free);
     ERR_clear_error(); // a file without a certificate reads as an error

@@ -2,18 +2,18 @@
 
 #include "common/EErro.h"
 #include "platform/Direitos.h"
+#include "platform/OperacoesArquivo.h"
 #include "pontelar/core/ArquivoIniPontelar.h"
 #include "pontelar/core/ConferirConfiguracoes.h"
 #include "pontelar/core/SyncthingConfig_U.h"
 #include "pontelar/core/SyncthingSetup_U.h"
 
-#include <sys/stat.h>
-
 namespace {
 
 bool ArquivoExiste(const std::string& _ACaminho) {
-    struct stat dados {};
-    return !_ACaminho.empty() && ::stat(_ACaminho.c_str(), &dados) == 0 && !S_ISDIR(dados.st_mode);
+    plataforma::TInfoArquivo dados;
+    return !_ACaminho.empty() && plataforma::InfoCaminho(_ACaminho, true, dados) == 0 &&
+           dados.Tipo != plataforma::TTipoEntrada::Pasta;
 }
 
 void Instalar(TInterfacePontelar& _AInterface, const std::string& _APastaPrograma, const TParada& _AParada) {

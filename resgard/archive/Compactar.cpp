@@ -1,6 +1,7 @@
 #include "resgard/archive/Compactar.h"
 
 #include "common/EErro.h"
+#include "common/ListarArquivos.h"
 #include "common/Texto.h"
 #include "common/nConfiguracaoLocal.h"
 #include "common/nUtilMini.h"
@@ -8,7 +9,6 @@
 #include "platform/ErroSistema.h"
 #include "resgard/archive/AcompanhamentoZip.h"
 #include "resgard/archive/FontesArquivo.h"
-#include "resgard/archive/ListarArquivos.h"
 #include "resgard/archive/SeteZip.h"
 #include "resgard/archive/TEscritorZip.h"
 #include "resgard/core/ArquivoParcial.h"

@@ -1,14 +1,14 @@
 #include "resgard/archive/FontesArquivo.h"
 
 #include "platform/Caminhos.h"
-
-#include <sys/stat.h>
+#include "platform/OperacoesArquivo.h"
 
 namespace {
 
 bool EhPasta(const std::string& caminho) {
-    struct stat info {};
-    return ::stat(caminho.empty() ? "." : caminho.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    plataforma::TInfoArquivo info;
+    return plataforma::InfoCaminho(caminho.empty() ? "." : caminho, true, info) == 0 &&
+           info.Tipo == plataforma::TTipoEntrada::Pasta;
 }
 
 } // namespace
@@ -20,8 +20,8 @@ std::string FonteInexistente(const TBackupItem& _AFonte) {
     if (nome.empty() || nome.find_first_of("*?") != std::string::npos || nome[0] == '>') {
         existe = EhPasta(_AFonte.Dir);
     } else {
-        struct stat info {};
-        existe = ::lstat(caminho.c_str(), &info) == 0;
+        plataforma::TInfoArquivo info;
+        existe = plataforma::InfoCaminho(caminho, false, info) == 0;
     }
     return existe ? std::string() : "Origem não encontrada: " + caminho;
 }

@@ -3,9 +3,8 @@
 #include "platform/HoraLocal.h"
 #include "platform/Utf8.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -112,7 +111,7 @@ void AcrescentarComum(std::string& s, const TEntradaZip& e) {
 } // namespace
 
 uint32_t AtributosZip(uint32_t _AModoUnix) {
-    return (_AModoUnix & 0xFFFFu) << 16 | ((_AModoUnix & S_IWUSR) ? 0u : 1u);
+    return (_AModoUnix & 0xFFFFu) << 16 | ((_AModoUnix & 0200u) ? 0u : 1u); // the owner's write bit
 }
 
 std::string CabecalhoLocal(const TEntradaZip& _AEntrada) {

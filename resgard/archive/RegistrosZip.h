@@ -26,6 +26,8 @@ struct TEntradaZip {
 inline constexpr uint64_t cLimite32 = 0xFFFFFFFFu;
 inline constexpr uint64_t cLimiteEntradas = 0xFFFFu;
 
+// The type bits of a plain file in a Unix mode (permissions go in the low 12 bits).
+inline constexpr uint32_t cModoArquivoComum = 0100000;
 // Unix mode in the high half, the read-only bit of the other systems in the low byte.
 uint32_t AtributosZip(uint32_t _AModoUnix);
 

@@ -4,8 +4,10 @@
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
+#include "platform/Arquivo.h"
 #include "platform/CaminhosUtf8.h"
 #include "platform/ErroSistema.h"
+#include "platform/OperacoesArquivo.h"
 #include "platform/Processo.h"
 #include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/archive/FontesArquivo.h"
@@ -13,10 +15,6 @@
 #include "resgard/core/ArquivoParcial.h"
 #include "resgard/core/Resgard_U.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -24,19 +22,16 @@ namespace {
 // Writes a file afresh: an old file of that name (read-only, a link, planted by someone else) is removed
 // first, so it can never run or be read in place of ours.
 void CriarArquivoNovo(const std::string& caminho, const std::string& conteudo) {
-    ::unlink(caminho.c_str());
-    const int d = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (d < 0)
-        throw EErro("Não foi possível criar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(errno));
-    plataforma::TDescritor dono(d);
-    for (size_t feito = 0; feito < conteudo.size();) {
-        const ssize_t n = ::write(d, conteudo.data() + feito, conteudo.size() - feito);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw EErro("Erro ao gravar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(errno));
-        feito += static_cast<size_t>(n);
-    }
+    plataforma::ApagarArquivo(caminho);
+    plataforma::TOpcoesArquivo opcoes;
+    opcoes.Acesso = plataforma::TAcesso::Escrita;
+    opcoes.Criacao = plataforma::TCriacao::Nova;
+    opcoes.Permissoes = 0644;
+    plataforma::TArquivo arquivo;
+    if (const int erro = arquivo.Abrir(caminho, opcoes))
+        throw EErro("Não foi possível criar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(erro));
+    if (const int erro = arquivo.Gravar(conteudo.data(), conteudo.size()))
+        throw EErro("Erro ao gravar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(erro));
 }
 
 // A path as the lists name it: relative to the root that the script changes to.
@@ -135,7 +130,8 @@ bool ExecutarScript(TnfrmBackup& job, const std::string& script, TArquivoParcial
         return false;
     }
     if (!arquivo.Concluir()) {
-        AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + arquivo.Final() + " " + plataforma::TextoErro(errno));
+        AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + arquivo.Final() + " " +
+                                        plataforma::TextoErro(plataforma::UltimoErro()));
         return false;
     }
     job.DefinirProgressoPosicao(100);

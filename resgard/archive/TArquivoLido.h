@@ -4,8 +4,7 @@
 // (EErroFonteZip): the archive leaves the file out and goes on.
 
 #include "common/EErro.h"
-
-#include <sys/stat.h>
+#include "platform/Arquivo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,16 +20,15 @@ class TArquivoLido {
 public:
     // Opens without following the caller into a wait: a FIFO that slipped into the list does not block.
     explicit TArquivoLido(const std::string& _ACaminho);
-    ~TArquivoLido();
     TArquivoLido(const TArquivoLido&) = delete;
     TArquivoLido& operator=(const TArquivoLido&) = delete;
 
     // The file's status; raises EErroFonteZip when it cannot be had.
-    struct stat Informacoes() const;
+    plataforma::TInfoArquivo Informacoes() const;
     // Reads up to _ATamanho bytes from _APosicao on, fewer only at the end of the file (0 there).
     size_t Ler(unsigned char* _ADestino, size_t _ATamanho, uint64_t _APosicao) const;
 
 private:
     std::string FCaminho;
-    int FDescritor;
+    plataforma::TArquivo FArquivo;
 };

@@ -69,19 +69,19 @@ bool TEscritorZip::Adicionar(const std::string& _ACaminho, const std::string& _A
     if (_ANome.empty() || _ANome.size() > 0xFFFF)
         throw EErro("Nome inválido para a entrada do arquivo ZIP: \"" + _ANome + "\".");
     TArquivoLido arquivo(_ACaminho);
-    const struct stat info = arquivo.Informacoes();
-    if (!S_ISREG(info.st_mode))
+    const plataforma::TInfoArquivo info = arquivo.Informacoes();
+    if (info.Tipo != plataforma::TTipoEntrada::Arquivo)
         throw EErroFonteZip("\"" + _ACaminho + "\" não é um arquivo comum.");
-    if (FSaida.MesmoArquivo(info))
+    if (FSaida.MesmoArquivo(info.Identidade))
         return false;
     if (FProgresso)
         FProgresso(_ACaminho);
 
     TEntradaZip entrada;
     entrada.Nome = _ANome;
-    entrada.Modificacao = info.st_mtime;
-    entrada.AtributosExternos = AtributosZip(info.st_mode);
-    const uint64_t tamanho = static_cast<uint64_t>(info.st_size);
+    entrada.Modificacao = info.Modificacao;
+    entrada.AtributosExternos = AtributosZip(cModoArquivoComum | info.Permissoes);
+    const uint64_t tamanho = info.Tamanho;
     entrada.TamanhosZip64 = LimiteComprimido(tamanho, tamanho / FMotor.TamanhoBloco() + 1) + Acrescimo() >= cLimite32;
     try {
         // A file that grew past what its classic header can hold is read again with ZIP64 sizes.

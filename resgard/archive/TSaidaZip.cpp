@@ -3,11 +3,8 @@
 #include "common/EErro.h"
 #include "platform/ErroSistema.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -22,19 +19,21 @@ TSaidaZip::~TSaidaZip() {
 
 void TSaidaZip::Abrir(const std::string& _ACaminho, uint64_t _AInicio) {
     Abandonar();
-    const int descritor = ::open(_ACaminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descritor < 0)
-        throw EErro("Não foi possível criar o arquivo ZIP \"" + _ACaminho + "\": " + plataforma::TextoErro(errno));
-    struct stat info {};
-    if (::fstat(descritor, &info) != 0 || ::ftruncate(descritor, static_cast<off_t>(_AInicio)) != 0) {
-        const int erro = errno;
-        ::close(descritor);
+    plataforma::TOpcoesArquivo opcoes;
+    opcoes.Acesso = plataforma::TAcesso::Escrita;
+    opcoes.Criacao = plataforma::TCriacao::Recriar;
+    plataforma::TArquivo arquivo;
+    plataforma::TInfoArquivo info;
+    int erro = arquivo.Abrir(_ACaminho, opcoes);
+    if (erro == 0)
+        erro = arquivo.Informacoes(info);
+    if (erro == 0)
+        erro = arquivo.Truncar(_AInicio);
+    if (erro != 0)
         throw EErro("Não foi possível criar o arquivo ZIP \"" + _ACaminho + "\": " + plataforma::TextoErro(erro));
-    }
-    FDescritor = descritor;
+    FArquivo = std::move(arquivo);
     FCaminho = _ACaminho;
-    FDispositivo = info.st_dev;
-    FInode = info.st_ino;
+    FIdentidade = info.Identidade;
     FBase = _AInicio;
     FBuffer.clear();
     FBuffer.reserve(cTamanhoBuffer);
@@ -49,22 +48,18 @@ void TSaidaZip::Fechar() {
         Abandonar();
         throw;
     }
-    const int descritor = FDescritor;
-    FDescritor = -1;
-    if (::close(descritor) != 0 && errno != EINTR)
-        FalhaGravacao(errno);
+    if (const int erro = FArquivo.Fechar())
+        FalhaGravacao(erro);
 }
 
 void TSaidaZip::Abandonar() noexcept {
-    if (FDescritor >= 0)
-        ::close(FDescritor);
-    FDescritor = -1;
+    FArquivo.Fechar();
     FBuffer.clear();
     FBuffer.shrink_to_fit();
 }
 
-bool TSaidaZip::MesmoArquivo(const struct stat& _AInfo) const {
-    return Aberta() && _AInfo.st_dev == FDispositivo && _AInfo.st_ino == FInode;
+bool TSaidaZip::MesmoArquivo(const plataforma::TIdentidadeArquivo& _AIdentidade) const {
+    return Aberta() && _AIdentidade == FIdentidade;
 }
 
 void TSaidaZip::Gravar(const void* _ADados, size_t _ATamanho) {
@@ -98,8 +93,8 @@ void TSaidaZip::Truncar(uint64_t _APosicao) {
         FBuffer.clear();
         FBase = _APosicao;
     }
-    if (::ftruncate(FDescritor, static_cast<off_t>(FBase)) != 0)
-        FalhaGravacao(errno);
+    if (const int erro = FArquivo.Truncar(FBase))
+        FalhaGravacao(erro);
 }
 
 void TSaidaZip::Descarregar() {
@@ -111,17 +106,8 @@ void TSaidaZip::Descarregar() {
 }
 
 void TSaidaZip::GravarNoArquivo(const void* dados, size_t tamanho, uint64_t posicao) {
-    const auto* p = static_cast<const unsigned char*>(dados);
-    while (tamanho > 0) {
-        const ssize_t n = ::pwrite(FDescritor, p, tamanho, static_cast<off_t>(posicao));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            FalhaGravacao(errno);
-        p += n;
-        posicao += static_cast<uint64_t>(n);
-        tamanho -= static_cast<size_t>(n);
-    }
+    if (const int erro = FArquivo.GravarEm(dados, tamanho, posicao))
+        FalhaGravacao(erro);
 }
 
 void TSaidaZip::FalhaGravacao(int erro) const {

@@ -3,7 +3,7 @@
 // The archive file being written: buffered, able to overwrite bytes already written (a header whose
 // sizes become known later) and to cut itself back to an earlier length (an entry that failed).
 
-#include <sys/stat.h>
+#include "platform/Arquivo.h"
 
 #include <cstdint>
 #include <string>
@@ -27,11 +27,11 @@ public:
     // Closes without writing what is buffered and without raising.
     void Abandonar() noexcept;
 
-    bool Aberta() const { return FDescritor >= 0; }
+    bool Aberta() const { return FArquivo.Aberto(); }
     const std::string& Caminho() const { return FCaminho; }
     uint64_t Posicao() const { return FBase + FBuffer.size(); }
-    // True when the file is the same one as this archive (same device and inode).
-    bool MesmoArquivo(const struct stat& _AInfo) const;
+    // True when the file is the same one as this archive (same identity: another name of it counts).
+    bool MesmoArquivo(const plataforma::TIdentidadeArquivo& _AIdentidade) const;
 
     void Gravar(const void* _ADados, size_t _ATamanho);
     // Overwrites bytes written before, at _APosicao.
@@ -40,10 +40,9 @@ public:
     void Truncar(uint64_t _APosicao);
 
 private:
-    int FDescritor = -1;
+    plataforma::TArquivo FArquivo;
     std::string FCaminho;
-    dev_t FDispositivo = 0;
-    ino_t FInode = 0;
+    plataforma::TIdentidadeArquivo FIdentidade;
     std::vector<unsigned char> FBuffer; // bytes from FBase on, not yet in the file
     uint64_t FBase = 0;
 

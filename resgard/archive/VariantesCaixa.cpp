@@ -1,13 +1,8 @@
 #include "resgard/archive/VariantesCaixa.h"
 
 #include "platform/CodigoPagina.h"
+#include "platform/Pasta.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <memory>
 #include <set>
 #include <unordered_set>
 
@@ -15,27 +10,15 @@ namespace {
 
 using TConjuntoNomes = std::unordered_set<std::string>;
 
-void Percorrer(int pasta, TConjuntoNomes& nomes) {
-    std::unique_ptr<DIR, int (*)(DIR*)> diretorio(::fdopendir(pasta), ::closedir);
-    if (!diretorio) {
-        ::close(pasta);
-        return;
-    }
-    while (const dirent* entrada = ::readdir(diretorio.get())) {
-        const char* nome = entrada->d_name;
-        if (nome[0] == '.' && (nome[1] == 0 || (nome[1] == '.' && nome[2] == 0)))
+// Links to folders are never walked (a link back up would never end).
+void Percorrer(plataforma::TLeitorPasta& pasta, TConjuntoNomes& nomes) {
+    plataforma::TEntradaPasta entrada;
+    while (pasta.Proxima(entrada)) {
+        nomes.insert(entrada.Nome);
+        if (entrada.Tipo != plataforma::TTipoEntrada::Pasta)
             continue;
-        nomes.insert(nome);
-        bool ehPasta = entrada->d_type == DT_DIR;
-        if (entrada->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            ehPasta =
-                ::fstatat(::dirfd(diretorio.get()), nome, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
-        }
-        if (!ehPasta)
-            continue;
-        const int sub = ::openat(::dirfd(diretorio.get()), nome, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub >= 0)
+        plataforma::TLeitorPasta sub;
+        if (sub.AbrirSubpasta(pasta, entrada.Nome) == 0)
             Percorrer(sub, nomes);
     }
 }
@@ -107,9 +90,9 @@ TNomesNoDisco::TNomesNoDisco(const TBackupFile& _AGrupo) {
         pastas.insert(item->FileName.back() == '/' ? item->FileName : item->Dir);
     }
     for (const std::string& pasta : pastas) {
-        const int descritor = ::open(pasta.empty() ? "." : pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descritor >= 0)
-            Percorrer(descritor, nomes);
+        plataforma::TLeitorPasta leitor;
+        if (leitor.Abrir(pasta) == 0)
+            Percorrer(leitor, nomes);
     }
     FNomes.reserve(nomes.size());
     for (const std::string& nome : nomes) {

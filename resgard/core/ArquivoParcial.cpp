@@ -1,11 +1,8 @@
 #include "resgard/core/ArquivoParcial.h"
 
 #include "common/U_Funcoes.h"
-
-#include <cerrno>
-#include <cstdio>
-
-#include <unistd.h>
+#include "platform/ErroSistema.h"
+#include "platform/OperacoesArquivo.h"
 
 std::string CaminhoParcial(const std::string& _AFinal) {
     return PastaDoCaminho(_AFinal) + "." + NomeDoCaminho(_AFinal) + ".parcial";
@@ -13,17 +10,21 @@ std::string CaminhoParcial(const std::string& _AFinal) {
 
 TArquivoParcial::TArquivoParcial(const std::string& _AFinal)
     : FFinal(_AFinal), FParcial(CaminhoParcial(_AFinal)), FTermino(FParcial) {
-    ::unlink(FParcial.c_str());
+    plataforma::ApagarArquivo(FParcial);
 }
 
 TArquivoParcial::~TArquivoParcial() {
     if (!FConcluido)
-        ::unlink(FParcial.c_str());
+        plataforma::ApagarArquivo(FParcial);
 }
 
 bool TArquivoParcial::Concluir() {
-    if (std::rename(FParcial.c_str(), FFinal.c_str()) != 0)
+    // Over the archive of the last run, in one step: a failure leaves that one whole. The code stays the
+    // last error for the caller's message.
+    if (const int erro = plataforma::RenomearSubstituindo(FParcial, FFinal)) {
+        plataforma::DefinirUltimoErro(erro);
         return false;
+    }
     FConcluido = true;
     return true;
 }

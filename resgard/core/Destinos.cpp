@@ -5,29 +5,27 @@
 #include "common/nFormatoDataHora.h"
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
+#include "platform/ErroSistema.h"
+#include "platform/OperacoesArquivo.h"
 #include "resgard/core/ArquivoParcial.h"
 #include "resgard/core/Resgard_U.h"
-
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
 
 namespace {
 
 constexpr const char* cMascaraPadrao = "YYMMDDHHNN";
 
 bool MesmoArquivo(const std::string& a, const std::string& b) {
-    struct stat x {
-    }, y{};
-    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    plataforma::TInfoArquivo x, y;
+    return plataforma::InfoCaminho(a, true, x) == 0 && plataforma::InfoCaminho(b, true, y) == 0 &&
+           x.Identidade == y.Identidade;
 }
 
 // The copy is written under a temporary name and renamed when complete, so a copy that fails leaves the
 // earlier archive of that name in place, whole.
 bool CopiarPorNomeParcial(const std::string& origem, const std::string& alvo) {
     if (MesmoArquivo(origem, alvo)) {
-        errno = EINVAL; // a destination line that is the first destination again
+        // a destination line that is the first destination again
+        plataforma::DefinirUltimoErro(plataforma::CodigoErro(plataforma::TTipoErro::Invalido));
         return false;
     }
     TArquivoParcial parcial(alvo);
@@ -111,5 +109,5 @@ void RepetirCopias(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos, const s
 void ApagarDoPrimeiroDestino(TnfrmBackup& _AJob, const TListaBackupFile& _AGrupos) {
     for (const auto& grupo : _AGrupos)
         for (const std::string& nome : grupo->FileBackup)
-            std::remove((_AJob.FDirDestino + nome).c_str());
+            plataforma::ApagarArquivo(_AJob.FDirDestino + nome);
 }

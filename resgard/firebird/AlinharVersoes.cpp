@@ -1,15 +1,17 @@
 #include "resgard/firebird/AlinharVersoes.h"
 
 #include "common/EErro.h"
+#include "common/ListarArquivos.h"
 #include "common/Texto.h"
 #include "common/TnFileStreamNotUnicodeMini.h"
 #include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
+#include "platform/ArquivoTemporario.h"
 #include "platform/Caminhos.h"
 #include "platform/CaminhosUtf8.h"
 #include "platform/ErroSistema.h"
+#include "platform/OperacoesArquivo.h"
 #include "resgard/archive/ExecutarCapturando.h"
-#include "resgard/archive/ListarArquivos.h"
 #include "resgard/archive/SeteZip.h"
 #include "resgard/firebird/GbakLinhas.h"
 
@@ -42,7 +44,7 @@ std::string VersaoDaSaida(const std::string& saida) {
 }
 
 std::string VersaoFerramenta(const std::string& arquivo) {
-    if (!ArquivoExiste(arquivo) || ::access(arquivo.c_str(), X_OK) != 0)
+    if (!plataforma::Executavel(arquivo))
         return {};
     std::string saida;
     ExecutarCapturando(CitarArgumento(arquivo) + " -z", "",
@@ -64,19 +66,22 @@ std::string MensagemFalhaCopia(const std::string& origem, const std::string& des
 // Puts a copy of _AOrigem at _ADestino without ever opening _ADestino for writing: the copy goes into a new
 // file beside it, which is then renamed over it. A symbolic link at _ADestino is itself replaced, so the
 // file it points to (maybe outside the program folder) stays as it was; a program that is running from
-// _ADestino goes on with the file it has. False with errno set when it could not be done.
+// _ADestino goes on with the file it has. False with the last error set when it could not be done.
 bool SubstituirArquivo(const std::string& _AOrigem, const std::string& _ADestino) {
-    std::string temporario = PastaDoCaminho(_ADestino) + "." + NomeDoCaminho(_ADestino) + ".novo-XXXXXX";
-    const int descritor = ::mkstemp(temporario.data());
-    if (descritor < 0)
+    plataforma::TArquivoTemporario temporario;
+    if (const int erro = temporario.Criar(PastaDoCaminho(_ADestino) + "." + NomeDoCaminho(_ADestino) + ".novo-")) {
+        plataforma::DefinirUltimoErro(erro);
         return false;
-    ::close(descritor);
-    if (CopiarArquivo(_AOrigem, temporario, false) && std::rename(temporario.c_str(), _ADestino.c_str()) == 0)
-        return true;
-    const int erro = errno;
-    ::unlink(temporario.c_str());
-    errno = erro;
-    return false;
+    }
+    temporario.Arquivo().Fechar();
+    if (!CopiarArquivo(_AOrigem, temporario.Caminho(), false))
+        return false;
+    if (const int erro = plataforma::RenomearSubstituindo(temporario.Caminho(), _ADestino)) {
+        plataforma::DefinirUltimoErro(erro);
+        return false;
+    }
+    temporario.Manter();
+    return true;
 }
 
 void AlinharFerramenta(const std::string& pastaPrograma, const std::string& nome, const std::string& versaoCliente) {

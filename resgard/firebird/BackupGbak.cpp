@@ -1,7 +1,9 @@
 #include "resgard/firebird/BackupGbak.h"
 
 #include "common/U_Funcoes.h"
+#include "platform/Arquivo.h"
 #include "platform/Maquina.h"
+#include "platform/OperacoesArquivo.h"
 #include "platform/Termino.h"
 #include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/core/Resgard_U.h"
@@ -11,7 +13,6 @@
 #include "resgard/firebird/LocalBase.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -23,16 +24,17 @@ bool ServidorSemAcesso(const std::string& _ASaida) {
 }
 
 bool Legivel(const std::string& _AArquivo) {
-    std::ifstream arquivo(_AArquivo, std::ios::binary);
+    plataforma::TArquivo arquivo;
     char byte;
-    return arquivo.good() && arquivo.read(&byte, 1).good();
+    size_t lidos = 0;
+    return arquivo.Abrir(_AArquivo, {}) == 0 && arquivo.Ler(&byte, 1, lidos) == 0 && lidos == 1;
 }
 
 TExecucaoGbak Executar(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada, const std::string& _ALinha,
                        const std::string& _ALog, const std::function<void(int64_t)>& _AIniciado) {
     TExecucaoGbak execucao;
     execucao.Log = _ALog;
-    std::remove(_ALog.c_str());
+    plataforma::ApagarArquivo(_ALog);
     execucao.Codigo = ExecutarGbak(_AJob, _AEntrada, _ALinha, _AIniciado);
     if (execucao.Codigo != cCodigoNaoIniciado) {
         execucao.ErroLog = GravarLogGbak(_AJob, _ALog);
@@ -64,17 +66,17 @@ TExecucaoGbak FazerBackupGbak(TnfrmBackup& _AJob, const TfraFbBase& _AEntrada, c
         if (execucao.Codigo == 0 && Legivel(_ABackup))
             return execucao;
         if (execucao.Codigo != 0 && !ServidorSemAcesso(_AJob.FLogGBak)) {
-            std::remove(_ABackup.c_str());
+            plataforma::ApagarArquivo(_ABackup);
             return execucao;
         }
         NotaExecucao(_AJob, "Base " + _AEntrada.AsText(false) + ": o servidor não pôde gravar o backup em " +
                                 PastaDoCaminho(_ABackup) +
                                 " de modo que este programa o leia; backup feito pela rede.");
-        std::remove(_ABackup.c_str());
+        plataforma::ApagarArquivo(_ABackup);
     }
     TExecucaoGbak execucao = Executar(_AJob, _AEntrada, LinhaBackupGbak(_AEntrada, _ABackup, nullptr), log, _AIniciado);
     if (execucao.Codigo != 0)
-        std::remove(_ABackup.c_str());
+        plataforma::ApagarArquivo(_ABackup);
     return execucao;
 }
 

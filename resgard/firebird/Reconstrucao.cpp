@@ -6,6 +6,7 @@
 #include "platform/ArquivoDuravel.h"
 #include "platform/ErroSistema.h"
 #include "platform/Maquina.h"
+#include "platform/OperacoesArquivo.h"
 #include "platform/ProcessoDeixado.h"
 #include "platform/Termino.h"
 #include "resgard/archive/ExecutarCapturando.h"
@@ -198,7 +199,7 @@ private:
             return Interromper();
         if (restauracao.Codigo != 0) {
             const std::string saida = SaidaFalhaGbak(FJob, restauracao);
-            std::remove(nova.c_str());
+            plataforma::ApagarArquivo(nova);
             return {TDesfechoReconstrucao::FalhaRestauracao, CodigoFalha(restauracao.Codigo), saida + Religar()};
         }
         return Trocar(nova);
@@ -209,14 +210,14 @@ private:
         FDados.IdentidadeBase = plataforma::IdentidadeArquivo(FLocal.Arquivo);
         FDados.IdentidadeNova = plataforma::IdentidadeArquivo(_ANova);
         if (const std::string erro = Gravar(TEtapaReconstrucao::Troca); !erro.empty()) {
-            std::remove(_ANova.c_str());
+            plataforma::ApagarArquivo(_ANova);
             return {TDesfechoReconstrucao::FalhaRestauracao, "-1", erro + Religar()};
         }
         AvisarEtapa("troca");
         if (TerminoPedido())
             return Interromper();
         if (const int erro = plataforma::TrocarArquivos(FLocal.Arquivo, _ANova); erro != 0) {
-            std::remove(_ANova.c_str());
+            plataforma::ApagarArquivo(_ANova);
             return {TDesfechoReconstrucao::FalhaRestauracao, "-1",
                     "A base reconstruída não pôde tomar o lugar da antiga: " + plataforma::TextoErro(erro) +
                         "\r\nNada foi alterado." + Religar()};
@@ -228,7 +229,7 @@ private:
             ApagarRegistro();
         // A termination signal ends the program as soon as the rebuild is done: nobody will archive the backup.
         if (TerminoPedido())
-            std::remove(FBackup.c_str());
+            plataforma::ApagarArquivo(FBackup);
         return {TDesfechoReconstrucao::Feita, "0", {}};
     }
 
@@ -242,18 +243,18 @@ private:
         RemoverNova();
         Religar();
         RemoverNova();
-        std::remove(FBackup.c_str());
+        plataforma::ApagarArquivo(FBackup);
         return {TDesfechoReconstrucao::NaoTentada, "-1", "Interrompida por um sinal de término."};
     }
 
     void RemoverNova() {
         if (!FDados.Nova.empty() &&
             AguardarArquivoFechadoNoServidor(FJob, FLocal, FEntrada, FDados.Nova, cEsperaReligar))
-            std::remove(FDados.Nova.c_str());
+            plataforma::ApagarArquivo(FDados.Nova);
     }
 
     TResultadoReconstrucao NaoTentada(const std::string& _ATexto) {
-        std::remove(FBackup.c_str());
+        plataforma::ApagarArquivo(FBackup);
         return {TDesfechoReconstrucao::NaoTentada, "-1", _ATexto};
     }
     TResultadoReconstrucao Recusada(const std::string& _ATexto) {

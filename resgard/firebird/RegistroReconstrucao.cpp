@@ -2,10 +2,9 @@
 
 #include "common/Texto.h"
 #include "platform/ArquivoDuravel.h"
+#include "platform/OperacoesArquivo.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace {
 
@@ -45,13 +44,11 @@ void GravarRegistroReconstrucao(const std::string& _AArquivo, const TDadosRecons
 }
 
 std::optional<TDadosReconstrucao> LerRegistroReconstrucao(const std::string& _AArquivo) {
-    std::ifstream arquivo(_AArquivo, std::ios::binary);
-    if (!arquivo)
+    std::string conteudo;
+    if (plataforma::LerArquivoInteiro(_AArquivo, conteudo) != 0)
         return std::nullopt;
-    std::ostringstream conteudo;
-    conteudo << arquivo.rdbuf();
     std::map<std::string, std::string> valores;
-    for (const std::string& linha : DividirLinhas(conteudo.str())) {
+    for (const std::string& linha : DividirLinhas(conteudo)) {
         const size_t igual = linha.find('=');
         if (!linha.empty() && linha[0] != '#' && igual != std::string::npos)
             valores[linha.substr(0, igual)] = linha.substr(igual + 1);

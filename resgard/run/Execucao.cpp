@@ -5,6 +5,7 @@
 #include "common/U_Funcoes.h"
 #include "common/nFormatoDataHora.h"
 #include "platform/CaminhosUtf8.h"
+#include "platform/OperacoesArquivo.h"
 #include "resgard/archive/Compactar.h"
 #include "resgard/archive/ExecutarLinhaComando.h"
 #include "resgard/archive/SeteZip.h"
@@ -101,7 +102,7 @@ void AvisarErros(TnfrmBackup& job, bool repeticao) {
 
 void ApagarBackupsFirebird(const std::vector<std::string>& backups) {
     for (const std::string& caminho : backups)
-        std::remove(caminho.c_str());
+        plataforma::ApagarArquivo(caminho);
 }
 
 // The stages up to the transfers; an error ends the run.

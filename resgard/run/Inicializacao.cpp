@@ -3,24 +3,23 @@
 #include "common/EErro.h"
 #include "common/nConfiguracaoLocal.h"
 #include "common/nUtilMini.h"
+#include "platform/ErroSistema.h"
+#include "platform/OperacoesArquivo.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/RecuperacaoReconstrucao.h"
 #include "resgard/run/RegistroExecucao.h"
-#include "resgard/run/TravaTrabalho.h"
 #include "resgard/run/TrabalhoPadrao.h"
+#include "resgard/run/TravaTrabalho.h"
 #include "resgard/system/RegistroTipoArquivo.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <optional>
 
 namespace {
 
 // A scheduled run whose job file is gone (a mistyped path) must not back up a new job's defaults.
 void ExigirArquivoDoTrabalho(const std::string& _AArquivo) {
-    struct stat info {};
-    if (::stat(_AArquivo.c_str(), &info) != 0 && errno == ENOENT)
+    plataforma::TInfoArquivo info;
+    if (plataforma::InfoCaminho(_AArquivo, true, info) == plataforma::CodigoErro(plataforma::TTipoErro::Inexistente))
         throw EErro("Arquivo de trabalho não encontrado: " + _AArquivo);
 }
 

@@ -4,14 +4,12 @@
 #include "common/U_Funcoes.h"
 #include "common/nFormatoDataHora.h"
 #include "platform/ErroSistema.h"
+#include "platform/OperacoesArquivo.h"
 #include "resgard/core/Resgard_U.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,9 +47,10 @@ std::string LinhaRegistro(TnfrmBackup& _AJob, const std::string& _AEntrada) {
 
 // A log that has reached its size gives way to a new one; the previous ".1" goes.
 void Rodar(const std::string& _ARegistro) {
-    struct stat info {};
-    if (::stat(_ARegistro.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= cTamanhoMaximoRegistro)
-        std::rename(_ARegistro.c_str(), (_ARegistro + ".1").c_str());
+    plataforma::TInfoArquivo info;
+    if (plataforma::InfoCaminho(_ARegistro, true, info) == 0 && info.Tipo == plataforma::TTipoEntrada::Arquivo &&
+        info.Tamanho >= static_cast<uint64_t>(cTamanhoMaximoRegistro))
+        plataforma::RenomearSubstituindo(_ARegistro, _ARegistro + ".1");
 }
 
 } // namespace
@@ -59,11 +58,14 @@ void Rodar(const std::string& _ARegistro) {
 TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos) : FJob(_AJob) {
     const std::string registro = ArquivoRegistroTrabalho(_AJob.FNomeArquivo);
     Rodar(registro);
-    FArquivo = plataforma::TDescritor(::open(registro.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-    if (!FArquivo.Aberto())
-        AvisarNaoGravado(errno);
+    plataforma::TOpcoesArquivo opcoes;
+    opcoes.Acesso = plataforma::TAcesso::Escrita;
+    opcoes.Criacao = plataforma::TCriacao::AbrirOuCriar;
+    opcoes.Anexar = true;
+    if (const int erro = FArquivo.Abrir(registro, opcoes))
+        AvisarNaoGravado(erro);
     // Standard error gets the line too: cron's mail and the journal learn how the run ended.
-    FTermino.emplace(FArquivo.Aberto() ? FArquivo.Valor() : -1,
+    FTermino.emplace(FArquivo.Aberto() ? static_cast<int>(FArquivo.Nativo()) : -1,
                      '[' + std::to_string(::getpid()) + "] Fim: encerrado pelo sinal ", STDERR_FILENO);
     FJob.FObservadorExecucao = this;
     std::string linha = "Início:";
@@ -159,17 +161,10 @@ void TRegistroExecucao::AvisarNaoGravado(int _AErro) {
 void TRegistroExecucao::Gravar(const std::string& _ATexto) {
     if (!FArquivo.Aberto())
         return;
-    size_t escrito = 0;
-    while (escrito < _ATexto.size()) {
-        const ssize_t n = ::write(FArquivo.Valor(), _ATexto.data() + escrito, _ATexto.size() - escrito);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            AvisarNaoGravado(n < 0 ? errno : ENOSPC);
-            FTermino.reset();
-            FArquivo.Fechar();
-            return;
-        }
-        escrito += static_cast<size_t>(n);
+    // One write of the whole entry (see LinhaRegistro); a disk that takes only part of it is full.
+    if (const int erro = FArquivo.Gravar(_ATexto.data(), _ATexto.size())) {
+        AvisarNaoGravado(erro);
+        FTermino.reset();
+        FArquivo.Fechar();
     }
 }

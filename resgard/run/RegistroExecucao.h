@@ -9,7 +9,7 @@
 // A log that has grown to cTamanhoMaximoRegistro is renamed "<log>.1" (replacing an older one) before a new
 // record begins, so the two files stay within about twice that size.
 
-#include "platform/Descritor.h"
+#include "platform/Arquivo.h"
 #include "platform/Termino.h"
 #include "resgard/core/RegistroTrabalho.h"
 #include "resgard/core/TObservadorExecucao.h"
@@ -57,7 +57,7 @@ private:
     void Fim(int _ACodigo);
 
     TnfrmBackup& FJob;
-    plataforma::TDescritor FArquivo;
+    plataforma::TArquivo FArquivo;
     std::optional<plataforma::TLinhaTermino> FTermino; // after FArquivo: it goes before the file is closed
     bool FTerminado = false;
 };

@@ -3,8 +3,6 @@
 #include "common/EErro.h"
 #include "platform/ErroSistema.h"
 
-#include <cerrno>
-
 std::string ArquivoTravaTrabalho(const std::string& _ANomeArquivo) {
     return _ANomeArquivo + ".lock";
 }
@@ -13,8 +11,8 @@ TTravaTrabalho::TTravaTrabalho(const std::string& _ANomeArquivo) {
     if (_ANomeArquivo.empty())
         return;
     int erro = FTrava.Travar(ArquivoTravaTrabalho(_ANomeArquivo), true);
-    if (erro != 0 && erro != EWOULDBLOCK)
+    if (erro != 0 && !plataforma::EhErro(erro, plataforma::TTipoErro::Ocupado))
         erro = FTrava.Travar(_ANomeArquivo, false);
-    if (erro == EWOULDBLOCK)
+    if (plataforma::EhErro(erro, plataforma::TTipoErro::Ocupado))
         throw EErro("O trabalho \"" + _ANomeArquivo + "\" já está em execução em outro processo.");
 }

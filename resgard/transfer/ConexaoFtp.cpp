@@ -4,33 +4,27 @@
 #include "resgard/transfer/MimeCurl.h"
 #include "resgard/transfer/SessaoCurl.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/Arquivo.h"
+#include "platform/ErroSistema.h"
 
 namespace {
 
 // The local file being stored and what the progress reports need.
 struct TEnvio {
     TSessaoCurl& Sessao;
-    int Descritor;
+    plataforma::TArquivo& Local;
     std::string Arquivo;
     const TConexaoFtp::TProgressoEnvio& Progresso;
 };
 
 size_t LerBloco(char* _ADestino, size_t _ATamanho, size_t _AQuantos, void* _AEnvio) {
     auto& envio = *static_cast<TEnvio*>(_AEnvio);
-    for (;;) {
-        const ssize_t lidos = ::read(envio.Descritor, _ADestino, _ATamanho * _AQuantos);
-        if (lidos >= 0)
-            return static_cast<size_t>(lidos);
-        if (errno != EINTR)
-            break;
-    }
+    size_t lidos = 0;
+    const int erro = envio.Local.Ler(_ADestino, _ATamanho * _AQuantos, lidos);
+    if (erro == 0)
+        return lidos;
     envio.Sessao.GuardarErro(
-        std::make_exception_ptr(EErro("Erro lendo o arquivo " + envio.Arquivo + ": " + std::strerror(errno))));
+        std::make_exception_ptr(EErro("Erro lendo o arquivo " + envio.Arquivo + ": " + plataforma::TextoErro(erro))));
     return CURL_READFUNC_ABORT;
 }
 
@@ -49,33 +43,22 @@ int InformarProgresso(void* _AEnvio, curl_off_t, curl_off_t, curl_off_t, curl_of
 
 class TArquivoLocal {
 public:
-    explicit TArquivoLocal(const std::string& _ACaminho) : FDescritor(::open(_ACaminho.c_str(), O_RDONLY | O_CLOEXEC)) {
-        struct stat info {};
-        if (FDescritor < 0 || ::fstat(FDescritor, &info) != 0)
-            Falhar("Não foi possível abrir o arquivo " + _ACaminho + ": " + std::strerror(errno));
-        if (!S_ISREG(info.st_mode))
-            Falhar("Não é um arquivo: " + _ACaminho);
-        FTamanho = info.st_size;
+    explicit TArquivoLocal(const std::string& _ACaminho) {
+        plataforma::TInfoArquivo info;
+        int erro = FArquivo.Abrir(_ACaminho, {});
+        if (erro == 0)
+            erro = FArquivo.Informacoes(info);
+        if (erro != 0)
+            throw EErro("Não foi possível abrir o arquivo " + _ACaminho + ": " + plataforma::TextoErro(erro));
+        if (info.Tipo != plataforma::TTipoEntrada::Arquivo)
+            throw EErro("Não é um arquivo: " + _ACaminho);
+        FTamanho = static_cast<int64_t>(info.Tamanho);
     }
-    ~TArquivoLocal() { Fechar(); }
-    TArquivoLocal(const TArquivoLocal&) = delete;
-    TArquivoLocal& operator=(const TArquivoLocal&) = delete;
-    int Descritor() const { return FDescritor; }
+    plataforma::TArquivo& Arquivo() { return FArquivo; }
     int64_t Tamanho() const { return FTamanho; }
 
 private:
-    void Fechar() {
-        if (FDescritor >= 0)
-            ::close(FDescritor);
-        FDescritor = -1;
-    }
-    // A constructor that raises gets no destructor run.
-    [[noreturn]] void Falhar(const std::string& _AMensagem) {
-        Fechar();
-        throw EErro(_AMensagem);
-    }
-
-    int FDescritor;
+    plataforma::TArquivo FArquivo;
     int64_t FTamanho = 0;
 };
 
@@ -131,7 +114,7 @@ void TConexaoFtp::Enviar(const std::string& _AArquivoLocal, const std::string& _
         throw EErro("Não conectado.");
     FEnvioIniciado = false;
     TArquivoLocal arquivo(_AArquivoLocal);
-    TEnvio envio{*FSessao, arquivo.Descritor(), _AArquivoLocal, _AProgresso};
+    TEnvio envio{*FSessao, arquivo.Arquivo(), _AArquivoLocal, _AProgresso};
     CURL* h = FSessao->Handle();
     // The handle must not keep pointers to this call's objects.
     struct TSoltarEnvio {

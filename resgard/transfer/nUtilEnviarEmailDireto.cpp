@@ -5,18 +5,17 @@
 #include "common/U_Funcoes.h"
 #include "common/nFormatoDataHora.h"
 #include "common/nUtilMini.h"
+#include "platform/Arquivo.h"
+#include "platform/ErroSistema.h"
+#include "platform/OperacoesArquivo.h"
 #include "resgard/transfer/MensagemEmail.h"
 #include "resgard/transfer/MimeCurl.h"
 #include "resgard/transfer/SessaoCurl.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,17 +50,16 @@ TDestinos EscolherDestinos(const std::string& _APara, const std::string& _AOcult
 
 // The size of a file we can read; the reason when we cannot.
 int64_t TamanhoLegivel(const std::string& _AArquivo) {
-    const int fd = ::open(_AArquivo.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    const bool aberto = fd >= 0 && ::fstat(fd, &info) == 0;
-    const int erro = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!aberto)
-        throw EErro("Não foi possível ler o anexo " + _AArquivo + ": " + std::strerror(erro));
-    if (!S_ISREG(info.st_mode))
+    plataforma::TArquivo arquivo;
+    plataforma::TInfoArquivo info;
+    int erro = arquivo.Abrir(_AArquivo, {});
+    if (erro == 0)
+        erro = arquivo.Informacoes(info);
+    if (erro != 0)
+        throw EErro("Não foi possível ler o anexo " + _AArquivo + ": " + plataforma::TextoErro(erro));
+    if (info.Tipo != plataforma::TTipoEntrada::Arquivo)
         throw EErro("O anexo não é um arquivo: " + _AArquivo);
-    return info.st_size;
+    return static_cast<int64_t>(info.Tamanho);
 }
 
 // The attachment list: each file whole, or in parts when it is bigger than the split size.
@@ -157,7 +155,7 @@ size_t EnviarUmaMensagem(TSessaoCurl& _ASessao, const TMensagem& _AMensagem, con
 void ApagarPartes(const TListaAnexos& _AAnexos) {
     for (const TAnexoEmail& anexo : _AAnexos)
         if (anexo.Parte)
-            ::unlink(anexo.Arquivo.c_str());
+            plataforma::ApagarArquivo(anexo.Arquivo);
 }
 
 } // namespace

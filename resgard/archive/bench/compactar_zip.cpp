@@ -1,7 +1,7 @@
 // Packs a folder as the archiving stage does: walk it, then add every file under its full path. An optional
 // third argument sets the number of threads (default: every processor online).
 #include "common/EErro.h"
-#include "resgard/archive/ListarArquivos.h"
+#include "common/ListarArquivos.h"
 #include "resgard/archive/TEscritorZip.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Prints the size of every file below a folder, one a line, as `find DIR -type f -printf '%s\n'` does.
-#include "resgard/archive/ListarArquivos.h"
+#include "common/ListarArquivos.h"
 
 #include <cinttypes>
 #include <cstdio>

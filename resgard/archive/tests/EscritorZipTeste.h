@@ -3,7 +3,7 @@
 // What the ZIP writer's tests share: content, the fixture with its folders, and independent readers of the
 // archives (Info-ZIP's unzip, Python's zipfile).
 
-#include "resgard/archive/ListarArquivos.h"
+#include "common/ListarArquivos.h"
 #include "resgard/archive/TEscritorZip.h"
 #include "testsupport/PastaTemporaria.h"
 

@@ -1,18 +1,12 @@
-#include "resgard/archive/ListarArquivos.h"
+#include "common/ListarArquivos.h"
 
 #include "common/Texto.h"
 #include "common/nMascara.h"
 #include "platform/Caminhos.h"
 #include "platform/ErroSistema.h"
+#include "platform/Pasta.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -36,9 +30,9 @@ std::string AjustarMascaras(const std::string& mascaras) {
     }
 }
 
-enum class TTipoEntrada { Arquivo, Pasta, Outro };
-
-using TDiretorio = std::unique_ptr<DIR, int (*)(DIR*)>;
+using plataforma::TEntradaPasta;
+using plataforma::TLeitorPasta;
+using plataforma::TTipoEntrada;
 
 class TListagem {
 public:
@@ -55,11 +49,11 @@ public:
     }
 
     void Executar() {
-        const int raiz = ::open(FCaminho.empty() ? "." : FCaminho.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (raiz >= 0)
-            Percorrer(raiz);
+        TLeitorPasta raiz;
+        if (const int erro = raiz.Abrir(FCaminho))
+            Falhou(erro);
         else
-            Falhou(errno);
+            Percorrer(raiz);
     }
 
 private:
@@ -78,88 +72,50 @@ private:
     // The folder FCaminho could not be opened or read to its end. One that is gone (it vanished since its
     // parent listed it, or a source that is not there) holds nothing to miss.
     void Falhou(int erro) {
-        if (erro != ENOENT && FFalhas != nullptr)
+        if (erro != plataforma::CodigoErro(plataforma::TTipoErro::Inexistente) && FFalhas != nullptr)
             FFalhas->push_back("Não foi possível ler a pasta \"" + FCaminho + "\": " + plataforma::TextoErro(erro));
     }
 
-    // Takes ownership of the open folder descriptor, whose path FCaminho holds.
-    void Percorrer(int descritor) {
-        TDiretorio diretorio(::fdopendir(descritor), ::closedir);
-        if (!diretorio) {
-            Falhou(errno);
-            ::close(descritor);
-            return;
-        }
-        const int pasta = ::dirfd(diretorio.get());
-        for (;;) {
-            errno = 0;
-            const dirent* entrada = ::readdir(diretorio.get());
-            if (entrada == nullptr) {
-                if (errno != 0)
-                    Falhou(errno);
-                break;
-            }
-            const char* nome = entrada->d_name;
-            if (nome[0] == '.' && (nome[1] == 0 || (nome[1] == '.' && nome[2] == 0)))
-                continue;
-            struct stat info;
-            bool temInfo = false;
-            switch (Tipo(pasta, entrada, info, temInfo)) {
+    // The open folder is the one whose path FCaminho holds.
+    void Percorrer(TLeitorPasta& pasta) {
+        TEntradaPasta entrada;
+        while (pasta.Proxima(entrada)) {
+            switch (entrada.Tipo) {
             case TTipoEntrada::Arquivo:
-                TomarArquivo(pasta, nome, info, temInfo);
+                TomarArquivo(pasta, entrada);
                 break;
             case TTipoEntrada::Pasta:
-                TomarPasta(pasta, nome);
+                TomarPasta(pasta, entrada.Nome);
                 break;
+            case TTipoEntrada::Ligacao: // a link to a folder could lead back up the tree
             case TTipoEntrada::Outro:
                 break;
             }
         }
+        if (pasta.Erro() != 0)
+            Falhou(pasta.Erro());
     }
 
-    // d_type spares a stat for most entries; links and file systems without d_type need one.
-    static TTipoEntrada Tipo(int pasta, const dirent* entrada, struct stat& info, bool& temInfo) {
-        switch (entrada->d_type) {
-        case DT_REG:
-            return TTipoEntrada::Arquivo;
-        case DT_DIR:
-            return TTipoEntrada::Pasta;
-        case DT_LNK:
-        case DT_UNKNOWN:
-            break;
-        default:
-            return TTipoEntrada::Outro;
-        }
-        if (::fstatat(pasta, entrada->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return TTipoEntrada::Outro;
-        if (S_ISLNK(info.st_mode)) {
-            // A link to a folder could lead back up the tree; only links to files are taken.
-            if (::fstatat(pasta, entrada->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
-                return TTipoEntrada::Outro;
-        }
-        temInfo = true;
-        return S_ISREG(info.st_mode) ? TTipoEntrada::Arquivo
-                                     : (S_ISDIR(info.st_mode) ? TTipoEntrada::Pasta : TTipoEntrada::Outro);
-    }
-
-    void TomarArquivo(int pasta, const char* nome, struct stat& info, bool temInfo) {
+    void TomarArquivo(const TLeitorPasta& pasta, const TEntradaPasta& entrada) {
         if (FArquivos == nullptr && FContaArquivos == nullptr)
             return;
+        const std::string& nome = entrada.Nome;
         if ((!FIncluir.empty() && !ConfereListaMascaras(nome, FIncluir, ';', FIncluirSensivelCaixa)) ||
             (!FExcluir.empty() && ConfereListaMascaras(nome, FExcluir)))
             return;
         if (FArquivos != nullptr) {
-            if (!temInfo && ::fstatat(pasta, nome, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            plataforma::TInfoArquivo info;
+            if (pasta.Informacoes(entrada, info) != 0)
                 return; // gone since the enumeration saw it
             TArquivoListado& arquivo = FArquivos->emplace_back();
-            arquivo.Caminho.reserve(FCaminho.size() + std::strlen(nome));
+            arquivo.Caminho.reserve(FCaminho.size() + nome.size());
             arquivo.Caminho.append(FCaminho).append(nome);
-            arquivo.Valor = FData ? static_cast<int64_t>(info.st_mtime) : static_cast<int64_t>(info.st_size);
+            arquivo.Valor = FData ? info.Modificacao : static_cast<int64_t>(info.Tamanho);
         }
         Contar(FContaArquivos);
     }
 
-    void TomarPasta(int pasta, const char* nome) {
+    void TomarPasta(const TLeitorPasta& pasta, const std::string& nome) {
         if (PastaExcluida(nome))
             return;
         const size_t tamanho = FCaminho.size();
@@ -169,21 +125,20 @@ private:
         Contar(FContaPastas);
         if (FRecursivo) {
             FCaminho += plataforma::cSeparador;
-            const int sub = ::openat(pasta, nome, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0)
-                Percorrer(sub);
+            TLeitorPasta sub;
+            if (const int erro = sub.AbrirSubpasta(pasta, nome))
+                Falhou(erro);
             else
-                Falhou(errno);
+                Percorrer(sub);
         }
         FCaminho.resize(tamanho);
     }
 
-    bool PastaExcluida(const char* nome) const {
+    bool PastaExcluida(const std::string& nome) const {
         if (FExcluir.empty())
             return false;
-        const size_t tamanho = std::strlen(nome);
-        std::string cercado(tamanho + 2, '/');
-        std::memcpy(cercado.data() + 1, nome, tamanho);
+        std::string cercado(nome.size() + 2, '/');
+        std::memcpy(cercado.data() + 1, nome.data(), nome.size());
         if (ConfereListaMascaras(cercado, FExcluir))
             return true;
         cercado.front() = cercado.back() = '\\';

@@ -1,4 +1,4 @@
-#include "resgard/archive/ListarArquivos.h"
+#include "common/ListarArquivos.h"
 #include "testsupport/LimitesTeste.h"
 #include "testsupport/PastaTemporaria.h"
 
