@@ -3,7 +3,6 @@
 #include "common/EErro.h"
 #include "common/Texto.h"
 #include "platform/CodigoPagina.h"
-#include "platform/Descritor.h"
 #include "platform/ErroSistema.h"
 #include "platform/GravacaoSegura.h"
 #include "platform/Processo.h"
@@ -14,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -174,9 +172,10 @@ int TSyncThingSetup::ExecutarEAguardar(const std::string& _AComando, int, uint32
     if (programa.empty())
         return cSemCodigoSaida;
     // Like a program started from a window, the child has no console to write into.
-    const plataforma::TDescritor nulo(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    plataforma::TOpcoesInicio opcoes;
+    opcoes.Saida = plataforma::TSaidaFilho::Descartada;
     plataforma::TProcesso processo;
-    if (processo.Iniciar(programa, argumentos, std::string(), nulo.Valor()) != 0)
+    if (processo.Iniciar(programa, argumentos, opcoes) != 0)
         return cSemCodigoSaida;
     const auto inicio = std::chrono::steady_clock::now();
     while (!processo.JaTerminou()) {

@@ -1,15 +1,14 @@
 #include "resgard/firebird/AlinharVersoes.h"
 
 #include "common/EErro.h"
+#include "common/ExecutarCapturando.h"
 #include "common/Texto.h"
 #include "common/TnFileStreamNotUnicodeMini.h"
 #include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
 #include "platform/ErroSistema.h"
-#include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/archive/ListarArquivos.h"
-#include "resgard/archive/SeteZip.h"
 #include "resgard/firebird/GbakLinhas.h"
 
 #include <firebird/Interface.h>
@@ -195,7 +194,8 @@ void AlinharVersoesFirebird(const std::string& _APastaPrograma, const std::strin
     AlinharFerramenta(_APastaPrograma, cGbak, _AVersaoCliente);
     const std::string mensagens = _APastaRaiz + "firebird.msg";
     const std::string versaoMsg = VersaoFirebirdMsg(mensagens);
-    if (!PastaDoSistemaOuLevaAUma(_APastaRaiz) && !IgualSemCaixa(_AVersaoCliente.substr(0, versaoMsg.size()), versaoMsg))
+    if (!PastaDoSistemaOuLevaAUma(_APastaRaiz) &&
+        !IgualSemCaixa(_AVersaoCliente.substr(0, versaoMsg.size()), versaoMsg))
         RenomearArqVerAproximada(mensagens, ArquivoVersaoAproximada(_AVersaoCliente, _APastaPrograma + "firebird.msg"));
     AlinharFerramenta(_APastaPrograma, cGfix, _AVersaoCliente);
 }

@@ -1,7 +1,7 @@
 #include "resgard/firebird/ServicoFirebird.h"
 
+#include "common/ExecutarCapturando.h"
 #include "common/Texto.h"
-#include "resgard/archive/SeteZip.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/GbakExecucao.h"
 #include "resgard/firebird/GbakLinhas.h"
