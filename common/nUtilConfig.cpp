@@ -6,12 +6,9 @@
 #include "platform/Caminhos.h"
 #include "platform/CodigoPagina.h"
 #include "platform/ErroSistema.h"
-
 #include "platform/Arquivo.h"
 #include "platform/OperacoesArquivo.h"
-
-#include <pwd.h>
-#include <unistd.h>
+#include "platform/Usuario.h"
 
 #include <cerrno>
 #include <chrono>
@@ -66,16 +63,7 @@ uint32_t TnConfig::Ticks() {
 }
 
 std::string TnConfig::PastaPessoal() {
-    if (const char* casa = std::getenv("HOME"); casa != nullptr && *casa != '\0')
-        return casa;
-    // A scheduler may start us without HOME.
-    std::vector<char> memoria(16384);
-    passwd registro{};
-    passwd* achado = nullptr;
-    if (::getpwuid_r(::getuid(), &registro, memoria.data(), memoria.size(), &achado) == 0 && achado != nullptr &&
-        achado->pw_dir != nullptr)
-        return achado->pw_dir;
-    return {};
+    return plataforma::PastaPessoalUsuario();
 }
 
 TDataHora TnConfig::Agora() {

@@ -4,6 +4,8 @@
 // window's scheduling button and the task editor work through this interface; each system gives its own
 // back ends (on Linux the user's systemd manager, else the user's crontab).
 
+#include "platform/Usuario.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,8 +68,5 @@ public:
 // The scheduler of this machine for the current user, chosen when it is first asked for: the user's
 // systemd manager when it answers, else the user's crontab.
 TAgendador& AgendadorDoSistema();
-
-// The login name of the user who runs the program; empty when it cannot be found.
-std::string NomeUsuarioAtual();
 
 } // namespace plataforma

@@ -3,30 +3,23 @@
 // Child processes: starting outside tools and the user's own command lines, their output pipe, waiting for
 // their end and ending them by force.
 //
-// Every child gets /dev/null as standard input (it must not eat the console's answers), inherits no
-// descriptor of ours besides the ones named here, and runs in a process group of its own, so that a forced
-// end reaches a script and the tools it started.
+// Every child gets the null device as standard input unless given a text (it must not eat the console's
+// answers), inherits no handle of ours besides the ones named here, and runs in a group of its own (a process
+// group here), so that a forced end reaches a script and the tools it started.
 
-#include "platform/Descritor.h"
-#include "platform/Termino.h"
+#include "platform/Canal.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <sys/types.h>
-
 namespace plataforma {
 
-// An anonymous pipe whose ends are closed when a child program starts (close-on-exec).
-struct TPipe {
-    TDescritor Leitura;
-    TDescritor Escrita;
-};
-
-// Creates the pipe; returns 0, or the platform's error code when it cannot be created.
-int CriarPipe(TPipe& _APipe);
+// A process's id, as the system shows it (ours: IdProcessoAtual, platform/ProcessoDeixado.h).
+using TIdProcesso = int64_t;
 
 // How a child process ended.
 struct TFimProcesso {
@@ -35,6 +28,26 @@ struct TFimProcesso {
     // True when a signal ended it; Codigo is then the signal's number, else the exit code.
     bool PorSinal = false;
     int Codigo = 0;
+    // EncerrarGrupo ended it (and not the child itself, nor someone else).
+    bool EncerradoPorNos = false;
+};
+
+// Where a child's standard output and standard error go.
+enum class TSaidaFilho {
+    Nossa,      // where ours go
+    Capturada,  // both into one pipe, read with TProcesso::LerSaida
+    Descartada, // the null device
+};
+
+struct TOpcoesInicio {
+    std::string Pasta; // the working folder; empty: ours
+    TSaidaFilho Saida = TSaidaFilho::Nossa;
+    // What the child's standard input holds before it ends: the way to hand a tool a secret that no file and
+    // no process listing may ever show. Empty: the null device.
+    std::string Entrada;
+    // "NAME=value" texts added to (or replacing) our environment for the child: the way to hand a tool a
+    // secret that no process listing may show.
+    std::vector<std::string> AmbienteExtra;
 };
 
 // While one lives, it is told the id of every child that the calling thread starts, right after the start
@@ -42,67 +55,68 @@ struct TFimProcesso {
 // (platform/ProcessoDeixado.h). The innermost one is told.
 class TAvisoInicioProcesso {
 public:
-    explicit TAvisoInicioProcesso(std::function<void(pid_t)> _AAviso);
+    explicit TAvisoInicioProcesso(std::function<void(TIdProcesso)> _AAviso);
     ~TAvisoInicioProcesso();
     TAvisoInicioProcesso(const TAvisoInicioProcesso&) = delete;
     TAvisoInicioProcesso& operator=(const TAvisoInicioProcesso&) = delete;
 
     // Tells the innermost notice of this thread, if any.
-    static void Avisar(pid_t _AId);
+    static void Avisar(TIdProcesso _AId);
 
 private:
-    std::function<void(pid_t)> FAviso;
+    std::function<void(TIdProcesso)> FAviso;
     TAvisoInicioProcesso* FAnterior;
 };
 
-// A started child and its process group. If the child still runs when the object ends, the whole group is
+// A started child and everything it starts. If the child still runs when the object ends, all of them are
 // ended by force and the child is reaped, so no process outlives its owner's call on any path; while it runs,
-// a termination signal that ends the program ends the group too (platform/Termino.h).
+// a termination signal that ends the program ends them too (platform/Termino.h).
 class TProcesso {
 public:
-    TProcesso() = default;
+    TProcesso();
     ~TProcesso();
     TProcesso(const TProcesso&) = delete;
     TProcesso& operator=(const TProcesso&) = delete;
 
     // Starts the program file _APrograma (used as given, no search) with its argument list (_AArgumentos[0]
-    // is the name the program sees). _APasta is its working folder (empty: ours). _ASaida, when >= 0,
-    // becomes its standard output and standard error; otherwise it shares ours. Returns 0, or the platform's
-    // error code when the program cannot be started (missing, not executable, folder missing, ...).
-    // _AAmbienteExtra holds "NAME=value" texts added to (or replacing) our environment for the child: the way
-    // to hand a tool a secret that no process listing may show. _AEntrada, when >= 0, becomes its standard
-    // input in place of /dev/null.
-    int Iniciar(const std::string& _APrograma, const std::vector<std::string>& _AArgumentos, const std::string& _APasta,
-                int _ASaida, const std::vector<std::string>& _AAmbienteExtra = {}, int _AEntrada = -1);
+    // is the name the program sees). Returns 0, or the platform's error code when the program cannot be
+    // started (missing, not executable, folder missing, ...) or its pipes cannot be made.
+    int Iniciar(const std::string& _APrograma, const std::vector<std::string>& _AArgumentos,
+                const TOpcoesInicio& _AOpcoes = {});
 
-    bool Iniciado() const { return FPid > 0; }
-    pid_t Pid() const { return FPid; }
+    bool Iniciado() const;
+    TIdProcesso Id() const;
+    // The error of the last Iniciar when it failed because the child's pipes could not be made (no program was
+    // tried then); 0 otherwise.
+    int ErroCanais() const;
 
+    // Appends the captured output (TSaidaFilho::Capturada) as it comes, waiting at most _AMilissegundos (-1:
+    // as long as it takes). Fim once the child and everything it started have closed their ends.
+    TLeitura LerSaida(std::string& _ADestino, int _AMilissegundos = -1);
     // True when the child has ended; it stays unreaped, so its process group cannot be taken by another.
     bool JaTerminou() const;
-    // Ends the child and every process of its group by force (SIGKILL); does nothing once it was reaped.
+    // Ends the child and everything it started by force; does nothing once it was reaped.
     void EncerrarGrupo();
-    // Asks the child and every process of its group to end (SIGTERM), so that they can clean up first; does
-    // nothing once it was reaped.
+    // Asks the child and everything it started to end, so that they can clean up first; does nothing once it
+    // was reaped.
     void PedirTerminoGrupo();
     // Waits without a time limit for the child's end and reaps it.
     TFimProcesso Aguardar();
 
 private:
-    pid_t FPid = -1;
-    TGrupoTermino FGrupo;
+    struct TEstado;
+    std::unique_ptr<TEstado> FEstado;
 };
 
 // A tool's command line: split into arguments by the Windows rules (DividirLinhaComando), the program found
-// by LocalizarPrograma, standard output and standard error into _ASaida. Returns 0 or the platform's error
-// code (ENOENT when the line is empty or the program is not found).
+// by LocalizarPrograma, started with _AOpcoes. Returns 0 or the platform's error code (the one of a missing
+// file when the line is empty or the program is not found).
 // _APreparar, when given, may change the split arguments and add "NAME=value" texts to the child's
-// environment before the start (a tool's password moves out of its arguments that way). _AEntrada, when >= 0,
-// becomes the tool's standard input.
+// environment before the start (a tool's password moves out of its arguments that way).
 using TPrepararArgumentos =
     std::function<void(std::vector<std::string>& _AArgumentos, std::vector<std::string>& _AAmbiente)>;
-int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, int _ASaida,
-                           const TPrepararArgumentos& _APreparar = {}, int _AEntrada = -1);
+int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, const TOpcoesInicio& _AOpcoes,
+                           const TPrepararArgumentos& _APreparar = {});
 
 // The user's own command line, run by the system shell (/bin/sh -c) exactly as written, in _APasta (empty:
 // our current folder); the output goes where ours goes. Returns 0 or the platform's error code.

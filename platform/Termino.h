@@ -5,30 +5,22 @@
 // Owners register them while they exist; the signal handler ends the groups and removes the files before the
 // program ends. The handler's part is async-signal-safe.
 
+#include "platform/Canal.h"
+
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include <signal.h>
-#include <sys/types.h>
-
 namespace plataforma {
 
-// A child's process group, ended (SIGKILL) by LimparParaTermino while registered. The leader is our child.
-class TGrupoTermino {
-public:
-    TGrupoTermino() = default;
-    ~TGrupoTermino() { Liberar(); }
-    TGrupoTermino(const TGrupoTermino&) = delete;
-    TGrupoTermino& operator=(const TGrupoTermino&) = delete;
-
-    void Registrar(pid_t _AGrupo);
-    void Liberar() noexcept;
-
-private:
-    int FVaga = -1;
-};
+// The reasons the system gives for ending us, numbered as the POSIX signals on every system, so that exit codes
+// (128 + n) and texts read the same everywhere: Ctrl-C is Interrupcao; a closed session, a log-off or a shutdown
+// is Termino or Desligamento.
+inline constexpr int cSinalDesligamento = 1;
+inline constexpr int cSinalInterrupcao = 2;
+inline constexpr int cSinalTermino = 15;
 
 // A file removed by LimparParaTermino while registered (registering one that does not exist yet is fine).
 class TArquivoTermino {
@@ -44,31 +36,22 @@ private:
 
 // A line appended to an open file when a termination signal ends the program while the object lives: the
 // local time ("2026-12-15 12:10:00 "), the text, then the signal's number and name and a blank line. A record of
-// the work says so how it ended. _AEco (standard error), when given, gets the same line without the blank one,
+// the work says so how it ended. Standard error, when asked for, gets the same line without the blank one,
 // so that whoever started the program (cron's mail, the journal) learns it too. One at a time; the text is cut
 // to 200 bytes. The time's offset from UTC is the one of the moment the object was made.
 class TLinhaTermino {
 public:
-    TLinhaTermino(int _ADescritor, const std::string& _ATexto, int _AEco = -1);
+    // _ANativo is the open file's native handle (-1: none); with _AEcoErroPadrao the line goes to our standard
+    // error too.
+    TLinhaTermino(intptr_t _ANativo, const std::string& _ATexto, bool _AEcoErroPadrao = false);
+    // The line, blank line included, into a standard stream of ours (a console program's own record).
+    TLinhaTermino(TCanalPadrao _ACanal, const std::string& _ATexto);
     ~TLinhaTermino();
     TLinhaTermino(const TLinhaTermino&) = delete;
     TLinhaTermino& operator=(const TLinhaTermino&) = delete;
 
 private:
     bool FRegistrada = false;
-};
-
-// Blocks the termination signals in the calling thread for the life of the object, so that a registration
-// and the step it describes (a start, a reap) happen as one.
-class TSinaisTerminoBloqueados {
-public:
-    TSinaisTerminoBloqueados();
-    ~TSinaisTerminoBloqueados();
-    TSinaisTerminoBloqueados(const TSinaisTerminoBloqueados&) = delete;
-    TSinaisTerminoBloqueados& operator=(const TSinaisTerminoBloqueados&) = delete;
-
-private:
-    sigset_t FAnterior;
 };
 
 // While one lives, a termination signal does not end the program at once: the owner has work that must not be
@@ -97,6 +80,31 @@ void LimparParaTermino() noexcept;
 // signal that another thread receives is handed to that one, so the clean-up never runs while it is between a
 // start and its registration.
 void InstalarTerminoLimpo(bool _AComInterrupcao = false);
+
+// Ctrl-C goes to _ATratar instead of ending the program. It runs inside the signal handler, so it may only do
+// async-signal-safe work (set a flag, LimparParaTermino, SairImediatamente).
+void InstalarInterrupcao(void (*_ATratar)() noexcept);
+
+// Ends the program at once with _ACodigo: no destructors, no buffers flushed. Async-signal-safe.
+[[noreturn]] void SairImediatamente(int _ACodigo) noexcept;
+
+// Waits for a termination request (cSinalInterrupcao, cSinalTermino, cSinalDesligamento) while the owner's
+// worker runs: for the life of the object the requests are kept for Aguardar instead of ending the program, in
+// every thread started after it was made (make it before the worker).
+class TEsperaTermino {
+public:
+    TEsperaTermino();
+    ~TEsperaTermino();
+    TEsperaTermino(const TEsperaTermino&) = delete;
+    TEsperaTermino& operator=(const TEsperaTermino&) = delete;
+
+    // The request that came within _AMilissegundos, or 0.
+    int Aguardar(int _AMilissegundos) const;
+
+private:
+    struct TEstado;
+    std::unique_ptr<TEstado> FEstado;
+};
 
 // For a program that ends itself in order when asked to (undoes its open work, closes its windows): while the
 // object lives, SIGTERM, SIGHUP and SIGINT are handed to _AAviso with their number, on a thread of the object's

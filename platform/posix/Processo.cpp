@@ -1,5 +1,7 @@
 #include "platform/Processo.h"
 
+#include "platform/posix/TerminoPosix.h"
+
 #include <cerrno>
 #include <csignal>
 
@@ -9,15 +11,6 @@
 #include <unistd.h>
 
 namespace plataforma {
-
-int CriarPipe(TPipe& _APipe) {
-    int extremos[2];
-    if (::pipe2(extremos, O_CLOEXEC) != 0)
-        return errno;
-    _APipe.Leitura = TDescritor(extremos[0]);
-    _APipe.Escrita = TDescritor(extremos[1]);
-    return 0;
-}
 
 namespace {
 
@@ -32,14 +25,19 @@ public:
     TAcoesInicio(const TAcoesInicio&) = delete;
     TAcoesInicio& operator=(const TAcoesInicio&) = delete;
 
-    // Standard input from _AEntrada or else /dev/null, output into _ASaida, the working folder, and every other
-    // descriptor closed: close-on-exec only covers the descriptors that we opened ourselves.
-    int Preparar(const std::string& _APasta, int _ASaida, int _AEntrada) {
+    // Standard input from _AEntrada or else /dev/null, output into _ASaida (or /dev/null when discarded), the
+    // working folder, and every other descriptor closed: close-on-exec only covers the descriptors that we
+    // opened ourselves.
+    int Preparar(const std::string& _APasta, int _ASaida, bool _ADescartarSaida, int _AEntrada) {
         int erro = FErro;
         if (erro == 0 && _AEntrada >= 0)
             erro = ::posix_spawn_file_actions_adddup2(&FAcoes, _AEntrada, STDIN_FILENO);
         else if (erro == 0)
             erro = ::posix_spawn_file_actions_addopen(&FAcoes, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (erro == 0 && _ADescartarSaida)
+            erro = ::posix_spawn_file_actions_addopen(&FAcoes, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (erro == 0 && _ADescartarSaida)
+            erro = ::posix_spawn_file_actions_adddup2(&FAcoes, STDOUT_FILENO, STDERR_FILENO);
         if (erro == 0 && _ASaida >= 0)
             erro = ::posix_spawn_file_actions_adddup2(&FAcoes, _ASaida, STDOUT_FILENO);
         if (erro == 0 && _ASaida >= 0)
@@ -102,7 +100,7 @@ namespace {
 thread_local TAvisoInicioProcesso* gAvisoInicio = nullptr;
 } // namespace
 
-TAvisoInicioProcesso::TAvisoInicioProcesso(std::function<void(pid_t)> _AAviso)
+TAvisoInicioProcesso::TAvisoInicioProcesso(std::function<void(TIdProcesso)> _AAviso)
     : FAviso(std::move(_AAviso)), FAnterior(gAvisoInicio) {
     gAvisoInicio = this;
 }
@@ -111,16 +109,39 @@ TAvisoInicioProcesso::~TAvisoInicioProcesso() {
     gAvisoInicio = FAnterior;
 }
 
-void TAvisoInicioProcesso::Avisar(pid_t _AId) {
+void TAvisoInicioProcesso::Avisar(TIdProcesso _AId) {
     if (gAvisoInicio != nullptr && gAvisoInicio->FAviso)
         gAvisoInicio->FAviso(_AId);
 }
+
+// The child's group is ended before its output pipe closes, so nothing of it writes into a closed pipe.
+struct TProcesso::TEstado {
+    pid_t Pid = -1;
+    TGrupoTermino Grupo;
+    TCanalEntrada Saida;
+    bool Encerrado = false; // EncerrarGrupo sent its SIGKILL while the child had not ended yet
+    int ErroCanais = 0;
+};
+
+TProcesso::TProcesso() : FEstado(std::make_unique<TEstado>()) {}
 
 TProcesso::~TProcesso() {
     if (Iniciado()) {
         EncerrarGrupo();
         Aguardar();
     }
+}
+
+bool TProcesso::Iniciado() const {
+    return FEstado->Pid > 0;
+}
+
+TIdProcesso TProcesso::Id() const {
+    return FEstado->Pid;
+}
+
+int TProcesso::ErroCanais() const {
+    return FEstado->ErroCanais;
 }
 
 namespace {
@@ -140,14 +161,43 @@ std::vector<std::string> AmbienteDoFilho(const std::vector<std::string>& _AExtra
 }
 } // namespace
 
+namespace {
+// A pipe that already holds the whole text and is closed for writing, for a child's standard input. The text
+// has to fit into the pipe at once (a password does), since nobody writes while the child runs. Returns 0 or
+// the platform's error code.
+int CriarEntrada(const std::string& _ATexto, TCanalEntrada& _ALeitura) {
+    TPipe pipe;
+    if (const int erro = CriarPipe(pipe); erro != 0)
+        return erro;
+    const int escrita = static_cast<int>(pipe.Escrita.Nativo());
+    if (_ATexto.size() >= 65536 && ::fcntl(escrita, F_SETPIPE_SZ, static_cast<int>(_ATexto.size())) < 0)
+        return errno;
+    ::fcntl(escrita, F_SETFL, O_NONBLOCK);
+    if (const int erro = pipe.Escrita.Escrever(_ATexto); erro != 0)
+        return erro;
+    _ALeitura = std::move(pipe.Leitura);
+    return 0;
+}
+} // namespace
+
 int TProcesso::Iniciar(const std::string& _APrograma, const std::vector<std::string>& _AArgumentos,
-                       const std::string& _APasta, int _ASaida, const std::vector<std::string>& _AAmbienteExtra,
-                       int _AEntrada) {
+                       const TOpcoesInicio& _AOpcoes) {
     if (Iniciado())
         return EBUSY;
+    FEstado->ErroCanais = 0;
+    TPipe saida;
+    if (_AOpcoes.Saida == TSaidaFilho::Capturada)
+        FEstado->ErroCanais = CriarPipe(saida);
+    TCanalEntrada entrada;
+    if (FEstado->ErroCanais == 0 && !_AOpcoes.Entrada.empty())
+        FEstado->ErroCanais = CriarEntrada(_AOpcoes.Entrada, entrada);
+    if (FEstado->ErroCanais != 0)
+        return FEstado->ErroCanais;
     TAcoesInicio acoes;
     TAtributosInicio atributos;
-    int erro = acoes.Preparar(_APasta, _ASaida, _AEntrada);
+    int erro = acoes.Preparar(_AOpcoes.Pasta, saida.Escrita.Aberto() ? static_cast<int>(saida.Escrita.Nativo()) : -1,
+                              _AOpcoes.Saida == TSaidaFilho::Descartada,
+                              entrada.Aberto() ? static_cast<int>(entrada.Nativo()) : -1);
     if (erro == 0)
         erro = atributos.Preparar();
     if (erro != 0)
@@ -156,7 +206,7 @@ int TProcesso::Iniciar(const std::string& _APrograma, const std::vector<std::str
     for (const std::string& argumento : _AArgumentos)
         argumentos.push_back(const_cast<char*>(argumento.c_str()));
     argumentos.push_back(nullptr);
-    const std::vector<std::string> ambiente = AmbienteDoFilho(_AAmbienteExtra);
+    const std::vector<std::string> ambiente = AmbienteDoFilho(_AOpcoes.AmbienteExtra);
     std::vector<char*> variaveis;
     for (const std::string& variavel : ambiente)
         variaveis.push_back(const_cast<char*>(variavel.c_str()));
@@ -169,10 +219,20 @@ int TProcesso::Iniciar(const std::string& _APrograma, const std::vector<std::str
                          variaveis.data());
     if (erro != 0)
         return erro;
-    FPid = pid;
-    FGrupo.Registrar(pid);
+    FEstado->Pid = pid;
+    FEstado->Grupo.Registrar(pid);
+    FEstado->Encerrado = false;
+    // Without our copy of the write end, the end of output shows once the child and everything it started have
+    // closed theirs.
+    FEstado->Saida = std::move(saida.Leitura);
     TAvisoInicioProcesso::Avisar(pid);
     return 0;
+}
+
+TLeitura TProcesso::LerSaida(std::string& _ADestino, int _AMilissegundos) {
+    if (!FEstado->Saida.Aberto())
+        return TLeitura::Fim;
+    return FEstado->Saida.Ler(_ADestino, _AMilissegundos);
 }
 
 bool TProcesso::JaTerminou() const {
@@ -181,21 +241,24 @@ bool TProcesso::JaTerminou() const {
     for (;;) {
         siginfo_t estado{};
         // WNOWAIT leaves the child unreaped: while it is a zombie, its group id cannot be given to another.
-        if (::waitid(P_PID, static_cast<id_t>(FPid), &estado, WEXITED | WNOHANG | WNOWAIT) == 0)
-            return estado.si_pid == FPid;
+        if (::waitid(P_PID, static_cast<id_t>(FEstado->Pid), &estado, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return estado.si_pid == FEstado->Pid;
         if (errno != EINTR)
             return true;
     }
 }
 
 void TProcesso::EncerrarGrupo() {
-    if (Iniciado())
-        ::kill(-FPid, SIGKILL);
+    if (!Iniciado())
+        return;
+    // A child that had ended on its own keeps its own end, even when our kill reaches what it left running.
+    FEstado->Encerrado = FEstado->Encerrado || !JaTerminou();
+    ::kill(-FEstado->Pid, SIGKILL);
 }
 
 void TProcesso::PedirTerminoGrupo() {
     if (Iniciado())
-        ::kill(-FPid, SIGTERM);
+        ::kill(-FEstado->Pid, SIGTERM);
 }
 
 TFimProcesso TProcesso::Aguardar() {
@@ -204,41 +267,44 @@ TFimProcesso TProcesso::Aguardar() {
         return fim;
     // The wait leaves the child unreaped, so its group stays registered (and its id ours) until the reap.
     siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(FPid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    while (::waitid(P_PID, static_cast<id_t>(FEstado->Pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
     TSinaisTerminoBloqueados bloqueio;
-    FGrupo.Liberar();
+    FEstado->Grupo.Liberar();
     int estado = 0;
     pid_t resultado;
     do
-        resultado = ::waitpid(FPid, &estado, 0);
+        resultado = ::waitpid(FEstado->Pid, &estado, 0);
     while (resultado < 0 && errno == EINTR);
-    FPid = -1;
+    FEstado->Pid = -1;
     if (resultado < 0)
         return fim;
     fim.Lido = true;
     fim.PorSinal = WIFSIGNALED(estado);
     fim.Codigo = fim.PorSinal ? WTERMSIG(estado) : WEXITSTATUS(estado);
+    fim.EncerradoPorNos = FEstado->Encerrado && fim.PorSinal && fim.Codigo == SIGKILL;
     return fim;
 }
 
-int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, int _ASaida,
-                           const TPrepararArgumentos& _APreparar, int _AEntrada) {
+int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, const TOpcoesInicio& _AOpcoes,
+                           const TPrepararArgumentos& _APreparar) {
     std::vector<std::string> argumentos = DividirLinhaComando(_ALinha);
-    std::vector<std::string> ambiente;
+    TOpcoesInicio opcoes = _AOpcoes;
     if (_APreparar)
-        _APreparar(argumentos, ambiente);
+        _APreparar(argumentos, opcoes.AmbienteExtra);
     if (argumentos.empty())
         return ENOENT;
     const std::string programa = LocalizarPrograma(argumentos[0]);
     if (programa.empty())
         return ENOENT;
-    return _AProcesso.Iniciar(programa, argumentos, std::string(), _ASaida, ambiente, _AEntrada);
+    return _AProcesso.Iniciar(programa, argumentos, opcoes);
 }
 
 int IniciarLinhaUsuario(TProcesso& _AProcesso, const std::string& _ALinha, const std::string& _APasta) {
     // "--" keeps a line that begins with "-" from being read as options of the shell.
-    return _AProcesso.Iniciar("/bin/sh", {"sh", "-c", "--", _ALinha}, _APasta, -1);
+    TOpcoesInicio opcoes;
+    opcoes.Pasta = _APasta;
+    return _AProcesso.Iniciar("/bin/sh", {"sh", "-c", "--", _ALinha}, opcoes);
 }
 
 } // namespace plataforma

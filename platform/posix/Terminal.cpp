@@ -16,20 +16,23 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 } // namespace
 
-bool EhTerminal(int _ADescritor) {
-    return ::isatty(_ADescritor) == 1;
+bool EhTerminal(TCanalPadrao _ACanal) {
+    const int descritor = _ACanal == TCanalPadrao::Entrada ? STDIN_FILENO
+                          : _ACanal == TCanalPadrao::Saida ? STDOUT_FILENO
+                                                           : STDERR_FILENO;
+    return ::isatty(descritor) == 1;
 }
 
-TEcoDesligado::TEcoDesligado(int _ADescritor) : FDescritor(_ADescritor) {
+TEcoDesligado::TEcoDesligado(TCanalEntrada& _AEntrada) : FDescritor(static_cast<int>(_AEntrada.Nativo())) {
     struct termios atual {};
-    if (!EhTerminal(_ADescritor) || ::tcgetattr(_ADescritor, &atual) != 0 || gDescritor.load() >= 0)
+    if (!_AEntrada.EhTerminal() || ::tcgetattr(FDescritor, &atual) != 0 || gDescritor.load() >= 0)
         return;
     gAnterior = atual;
-    gDescritor = _ADescritor;
+    gDescritor = FDescritor;
     atual.c_lflag &= static_cast<tcflag_t>(~ECHO);
     atual.c_lflag |= ECHONL;
     // As getpass does: what was typed ahead, and so shown, is dropped.
-    FDesligado = ::tcsetattr(_ADescritor, TCSAFLUSH, &atual) == 0;
+    FDesligado = ::tcsetattr(FDescritor, TCSAFLUSH, &atual) == 0;
     if (!FDesligado)
         gDescritor = -1;
 }

@@ -1,6 +1,7 @@
 #include "platform/Termino.h"
 
 #include "platform/Terminal.h"
+#include "platform/posix/TerminoPosix.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +23,8 @@
 #include <unistd.h>
 
 namespace plataforma {
+
+static_assert(cSinalDesligamento == SIGHUP && cSinalInterrupcao == SIGINT && cSinalTermino == SIGTERM);
 
 namespace {
 
@@ -301,12 +304,13 @@ TArquivoTermino::~TArquivoTermino() {
         gArquivos[FVaga].Estado = cLivre;
 }
 
-TLinhaTermino::TLinhaTermino(int _ADescritor, const std::string& _ATexto, int _AEco) {
+TLinhaTermino::TLinhaTermino(intptr_t _ANativo, const std::string& _ATexto, bool _AEcoErroPadrao) {
+    const int descritor = _ANativo >= 0 && _ANativo <= INT_MAX ? static_cast<int>(_ANativo) : -1;
     int livre = cLivre;
-    if ((_ADescritor < 0 && _AEco < 0) || !gLinha.Estado.compare_exchange_strong(livre, cPreenchendo))
+    if ((descritor < 0 && !_AEcoErroPadrao) || !gLinha.Estado.compare_exchange_strong(livre, cPreenchendo))
         return;
-    gLinha.Descritor = _ADescritor;
-    gLinha.Eco = _AEco;
+    gLinha.Descritor = descritor;
+    gLinha.Eco = _AEcoErroPadrao ? STDERR_FILENO : -1;
     const std::time_t agora = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&agora, &local);
@@ -316,6 +320,12 @@ TLinhaTermino::TLinhaTermino(int _ADescritor, const std::string& _ATexto, int _A
     gLinha.Estado = cEmUso;
     FRegistrada = true;
 }
+
+TLinhaTermino::TLinhaTermino(TCanalPadrao _ACanal, const std::string& _ATexto)
+    : TLinhaTermino(_ACanal == TCanalPadrao::Erro    ? STDERR_FILENO
+                    : _ACanal == TCanalPadrao::Saida ? STDOUT_FILENO
+                                                     : -1,
+                    _ATexto) {}
 
 TLinhaTermino::~TLinhaTermino() {
     if (FRegistrada)
@@ -365,6 +375,56 @@ void InstalarTerminoLimpo(bool _AComInterrupcao) {
     ::sigaction(SIGHUP, &acao, nullptr);
     if (_AComInterrupcao)
         ::sigaction(SIGINT, &acao, nullptr);
+}
+
+namespace {
+void (*gTratarInterrupcao)() noexcept = nullptr;
+
+void AoInterromper(int) {
+    if (gTratarInterrupcao != nullptr)
+        gTratarInterrupcao();
+}
+} // namespace
+
+void InstalarInterrupcao(void (*_ATratar)() noexcept) {
+    gTratarInterrupcao = _ATratar;
+    struct sigaction acao {};
+    acao.sa_handler = AoInterromper;
+    sigemptyset(&acao.sa_mask);
+    ::sigaction(SIGINT, &acao, nullptr);
+}
+
+void SairImediatamente(int _ACodigo) noexcept {
+    ::_exit(_ACodigo);
+}
+
+// The requests are blocked for the time of the wait (the worker's thread inherits that) and taken by the
+// waiting thread with sigtimedwait: no handler runs inside a library call.
+struct TEsperaTermino::TEstado {
+    sigset_t Sinais;
+    sigset_t Anteriores;
+};
+
+TEsperaTermino::TEsperaTermino() : FEstado(std::make_unique<TEstado>()) {
+    ::sigemptyset(&FEstado->Sinais);
+    ::sigaddset(&FEstado->Sinais, SIGINT);
+    ::sigaddset(&FEstado->Sinais, SIGTERM);
+    ::sigaddset(&FEstado->Sinais, SIGHUP);
+    ::pthread_sigmask(SIG_BLOCK, &FEstado->Sinais, &FEstado->Anteriores);
+}
+
+TEsperaTermino::~TEsperaTermino() {
+    // A request that came after the work ended is not left pending to end the process later.
+    const timespec nada{};
+    while (::sigtimedwait(&FEstado->Sinais, nullptr, &nada) > 0) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &FEstado->Anteriores, nullptr);
+}
+
+int TEsperaTermino::Aguardar(int _AMilissegundos) const {
+    const timespec espera{_AMilissegundos / 1000, (_AMilissegundos % 1000) * 1000000L};
+    const int sinal = ::sigtimedwait(&FEstado->Sinais, nullptr, &espera);
+    return sinal > 0 ? sinal : 0;
 }
 
 struct TAvisoTermino::TEstado {

@@ -1,6 +1,7 @@
 #include "platform/Caminhos.h"
 #include "platform/Processo.h"
 #include "platform/Termino.h"
+#include "platform/posix/TerminoPosix.h"
 #include "testsupport/PastaTemporaria.h"
 #include "testsupport/ScriptsTeste.h"
 
@@ -118,23 +119,23 @@ TEST_F(LocalizarProgramaTeste, SemPathUsaOCaminhoPadraoDoSistema) {
     EXPECT_TRUE(sh == "/bin/sh" || sh == "/usr/bin/sh") << sh;
 }
 
-std::string LerTudo(const TDescritor& _ALeitura) {
+std::string LerTudo(TProcesso& _AProcesso) {
     std::string saida;
-    char bloco[512];
-    ssize_t lidos;
-    while ((lidos = ::read(_ALeitura.Valor(), bloco, sizeof bloco)) > 0)
-        saida.append(bloco, static_cast<size_t>(lidos));
+    while (_AProcesso.LerSaida(saida) != TLeitura::Fim) {
+    }
     return saida;
 }
 
 // Runs sh -c with the script and returns its joined output and its end.
-std::pair<std::string, TFimProcesso> ExecutarSh(const std::string& _AScript, const std::string& _APasta = "") {
-    TPipe pipe;
-    EXPECT_EQ(CriarPipe(pipe), 0);
+std::pair<std::string, TFimProcesso> ExecutarSh(const std::string& _AScript, const std::string& _APasta = "",
+                                                const std::string& _AEntrada = "") {
+    TOpcoesInicio opcoes;
+    opcoes.Pasta = _APasta;
+    opcoes.Saida = TSaidaFilho::Capturada;
+    opcoes.Entrada = _AEntrada;
     TProcesso processo;
-    EXPECT_EQ(processo.Iniciar("/bin/sh", {"sh", "-c", _AScript, "zero", "um"}, _APasta, pipe.Escrita.Valor()), 0);
-    pipe.Escrita.Fechar();
-    std::string saida = LerTudo(pipe.Leitura);
+    EXPECT_EQ(processo.Iniciar("/bin/sh", {"sh", "-c", _AScript, "zero", "um"}, opcoes), 0);
+    std::string saida = LerTudo(processo);
     return {saida, processo.Aguardar()};
 }
 
@@ -172,15 +173,16 @@ TEST(TProcesso, FalhaAoIniciarDevolveOErroDaPlataforma) {
     for (const TCaso& caso : {TCaso{pasta / "inexistente", "", ENOENT}, TCaso{"/bin/sh", pasta / "nao/ha", ENOENT},
                               TCaso{pasta / "naoexecutavel", "", EACCES}}) {
         TProcesso processo;
-        EXPECT_EQ(processo.Iniciar(caso.Programa, {"x"}, caso.Pasta, -1), caso.Erro) << caso.Programa;
+        EXPECT_EQ(processo.Iniciar(caso.Programa, {"x"}, {caso.Pasta, TSaidaFilho::Nossa, "", {}}), caso.Erro)
+            << caso.Programa;
         EXPECT_FALSE(processo.Iniciado());
     }
 }
 
 TEST(TProcesso, JaTerminouNaoColheOFilho) {
     TProcesso processo;
-    ASSERT_EQ(processo.Iniciar("/bin/sh", {"sh", "-c", "exit 3"}, "", -1), 0);
-    const pid_t pid = processo.Pid();
+    ASSERT_EQ(processo.Iniciar("/bin/sh", {"sh", "-c", "exit 3"}), 0);
+    const TIdProcesso pid = processo.Id();
     while (!processo.JaTerminou())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // Still a zombie, so its group id cannot go to another process before we end the group.
@@ -199,14 +201,74 @@ TEST(TProcesso, AoSairDeEscopoEncerraOGrupoInteiroEColheOFilho) {
     pid_t neto;
     {
         TProcesso processo;
-        ASSERT_EQ(processo.Iniciar(script, {script, pasta.Caminho()}, "", -1), 0);
+        ASSERT_EQ(processo.Iniciar(script, {script, pasta.Caminho()}), 0);
         filho = LerPidArquivo(pasta / "filho");
         neto = LerPidArquivo(pasta / "neto");
-        EXPECT_EQ(filho, processo.Pid());
+        EXPECT_EQ(filho, processo.Id());
         EXPECT_TRUE(ProcessoVivo(neto));
     }
     EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(filho))) << "filho não colhido";
     EXPECT_TRUE(AguardarFimProcesso(neto));
+}
+
+// A text larger than a pipe's default room (a tool's long input) reaches the child whole and then ends; without
+// one the child reads the null device.
+TEST(TProcesso, EntradaDadaChegaInteiraETermina) {
+    const std::string grande(200 * 1024, 'x');
+    EXPECT_EQ(ExecutarSh("wc -c", "", grande).first, std::to_string(grande.size()) + "\n");
+    EXPECT_EQ(ExecutarSh("wc -c").first, "0\n");
+}
+
+// Only our own forced end counts as ours: a child killed by anyone else (here by itself) is not, nor is one
+// that had ended before we ended what it left running.
+TEST(TProcesso, EncerradoPorNosSoQuandoEncerrarGrupoOFez) {
+    const TFimProcesso proprio = ExecutarSh("kill -9 $$").second;
+    EXPECT_TRUE(proprio.PorSinal && proprio.Codigo == SIGKILL);
+    EXPECT_FALSE(proprio.EncerradoPorNos);
+
+    TProcesso longo;
+    ASSERT_EQ(longo.Iniciar("/bin/sleep", {"sleep", "60"}), 0);
+    longo.EncerrarGrupo();
+    const TFimProcesso nosso = longo.Aguardar();
+    EXPECT_TRUE(nosso.Lido && nosso.EncerradoPorNos);
+
+    TProcesso breve;
+    ASSERT_EQ(breve.Iniciar("/bin/sh", {"sh", "-c", "exit 4"}), 0);
+    while (!breve.JaTerminou())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    breve.EncerrarGrupo();
+    const TFimProcesso antes = breve.Aguardar();
+    EXPECT_EQ(antes.Codigo, 4);
+    EXPECT_FALSE(antes.EncerradoPorNos);
+}
+
+// A child that says nothing for a while leaves the reader waiting no longer than asked; what it says later
+// comes on a later call, then the end.
+TEST(TProcesso, LerSaidaEsgotaOTempoDepoisEntregaEDepoisFim) {
+    TProcesso processo;
+    ASSERT_EQ(processo.Iniciar("/bin/sh", {"sh", "-c", "read linha; echo \"$linha\"; sleep 0.3; echo fim"},
+                               {"", TSaidaFilho::Capturada, "ola\n", {}}),
+              0);
+    std::string saida;
+    TLeitura lida = TLeitura::TempoEsgotado;
+    bool esgotou = false;
+    while ((lida = processo.LerSaida(saida, 20)) != TLeitura::Fim)
+        esgotou = esgotou || (lida == TLeitura::TempoEsgotado && saida == "ola\n");
+    EXPECT_TRUE(esgotou) << "the second of silence went unnoticed";
+    EXPECT_EQ(saida, "ola\nfim\n");
+    EXPECT_EQ(processo.Aguardar().Codigo, 0);
+}
+
+// A child with its output discarded writes nowhere of ours: both its outputs are the null device.
+TEST(TProcesso, SaidaDescartadaVaiParaODispositivoNulo) {
+    TOpcoesInicio opcoes;
+    opcoes.Saida = TSaidaFilho::Descartada;
+    TProcesso processo;
+    ASSERT_EQ(processo.Iniciar("/bin/sh",
+                               {"sh", "-c", "[ /proc/$$/fd/1 -ef /dev/null ] && [ /proc/$$/fd/2 -ef /dev/null ]"},
+                               opcoes),
+              0);
+    EXPECT_EQ(processo.Aguardar().Codigo, 0);
 }
 
 } // namespace
@@ -219,14 +281,14 @@ TEST(Termino, LimpezaEncerraOsGruposEApagaOsArquivosRegistrados) {
     GravarArquivoTeste(pasta / "parcial", "pela metade");
     GravarArquivoTeste(pasta / "pronto", "completo");
     TProcesso processo;
-    ASSERT_EQ(processo.Iniciar("/bin/sh", {"sh", script, pasta / "neto.pid"}, "", -1), 0);
+    ASSERT_EQ(processo.Iniciar("/bin/sh", {"sh", script, pasta / "neto.pid"}), 0);
     const pid_t neto = LerPidArquivo(pasta / "neto.pid");
     TArquivoTermino parcial(pasta / "parcial");
     { TArquivoTermino liberado(pasta / "pronto"); }
 
     LimparParaTermino();
     EXPECT_TRUE(AguardarFimProcesso(neto));
-    EXPECT_FALSE(ProcessoVivo(processo.Pid()));
+    EXPECT_FALSE(ProcessoVivo(static_cast<pid_t>(processo.Id())));
     EXPECT_FALSE(ArquivoExisteTeste(pasta / "parcial"));
     EXPECT_EQ(LerArquivoTeste(pasta / "pronto"), "completo");
 }

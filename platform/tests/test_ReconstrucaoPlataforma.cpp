@@ -50,10 +50,10 @@ TEST(ArquivoDuravel, TrocaEmUmPassoEIdentidades) {
 
 TEST(ProcessoDeixado, EncerraSomenteOMesmoProcesso) {
     TProcesso processo;
-    ASSERT_EQ(processo.Iniciar("/bin/sleep", {"sleep", "60"}, "", -1), 0);
-    const TProcessoDeixado deixado = IdentificarProcesso(processo.Pid());
+    ASSERT_EQ(processo.Iniciar("/bin/sleep", {"sleep", "60"}), 0);
+    const TProcessoDeixado deixado = IdentificarProcesso(processo.Id());
     ASSERT_FALSE(deixado.Marca.empty());
-    EXPECT_EQ(IdentificarProcesso(processo.Pid()).Marca, deixado.Marca);
+    EXPECT_EQ(IdentificarProcesso(processo.Id()).Marca, deixado.Marca);
 
     // Another process under the same id (a mark of another start) is left alone.
     TProcessoDeixado outro = deixado;
@@ -69,16 +69,16 @@ TEST(ProcessoDeixado, EncerraSomenteOMesmoProcesso) {
 }
 
 TEST(ProcessoDeixado, AvisoDeInicioDizOIdDoFilho) {
-    std::vector<pid_t> avisados;
+    std::vector<TIdProcesso> avisados;
     TProcesso processo;
     {
-        TAvisoInicioProcesso aviso([&](pid_t _AId) { avisados.push_back(_AId); });
-        ASSERT_EQ(processo.Iniciar("/bin/true", {"true"}, "", -1), 0);
+        TAvisoInicioProcesso aviso([&](TIdProcesso _AId) { avisados.push_back(_AId); });
+        ASSERT_EQ(processo.Iniciar("/bin/true", {"true"}), 0);
     }
     TProcesso depois;
-    ASSERT_EQ(depois.Iniciar("/bin/true", {"true"}, "", -1), 0);
+    ASSERT_EQ(depois.Iniciar("/bin/true", {"true"}), 0);
     ASSERT_EQ(avisados.size(), 1u);
-    EXPECT_EQ(avisados[0], processo.Pid());
+    EXPECT_EQ(avisados[0], processo.Id());
     processo.Aguardar();
     depois.Aguardar();
 }
@@ -103,7 +103,7 @@ TEST(TerminoAdiado, OSinalEsperaOFimDaLimpeza) {
         {
             TTerminoAdiado adiado;
             TProcesso processo;
-            if (processo.Iniciar("/bin/sleep", {"sleep", "60"}, "", -1) != 0)
+            if (processo.Iniciar("/bin/sleep", {"sleep", "60"}) != 0)
                 return 1;
             // As timeout(1) sends it: to the program, and at once again to its process group.
             ::kill(::getpid(), SIGTERM);

@@ -3,48 +3,10 @@
 #include "pontelar/console/TInterfaceConsole.h"
 #include "pontelar/core/Trabalhador.h"
 
-#include <csignal>
+#include "platform/Termino.h"
+
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
-#include <pthread.h>
-
-namespace {
-
-// The signals that stop the work, blocked for the time of the run (the worker's thread inherits that) and taken
-// by the main thread with sigtimedwait: no handler runs inside a library call.
-class TSinaisParada {
-public:
-    TSinaisParada() {
-        ::sigemptyset(&FSinais);
-        ::sigaddset(&FSinais, SIGINT);
-        ::sigaddset(&FSinais, SIGTERM);
-        ::sigaddset(&FSinais, SIGHUP);
-        ::pthread_sigmask(SIG_BLOCK, &FSinais, &FAnteriores);
-    }
-    ~TSinaisParada() {
-        // A signal that came after the work ended is not left pending to end the process later.
-        const timespec nada{};
-        while (::sigtimedwait(&FSinais, nullptr, &nada) > 0) {
-        }
-        ::pthread_sigmask(SIG_SETMASK, &FAnteriores, nullptr);
-    }
-    TSinaisParada(const TSinaisParada&) = delete;
-    TSinaisParada& operator=(const TSinaisParada&) = delete;
-
-    // The signal that came within the time, or 0.
-    int Aguardar(long _AMilissegundos) const {
-        const timespec espera{_AMilissegundos / 1000, (_AMilissegundos % 1000) * 1000000};
-        const int sinal = ::sigtimedwait(&FSinais, nullptr, &espera);
-        return sinal > 0 ? sinal : 0;
-    }
-
-private:
-    sigset_t FSinais;
-    sigset_t FAnteriores;
-};
-
-} // namespace
 
 TLeitorAmbiente AmbienteDoProcesso() {
     return [](const std::string& _ANome) {
@@ -61,7 +23,8 @@ bool TemTela(const TLeitorAmbiente& _AAmbiente) {
 int ExecutarProgramaConsole(const std::string& _APastaPrograma, std::ostream& _ASaida,
                             plataforma::TNavegador* _ANavegador) {
     TInterfaceConsole interface(_ASaida, _ANavegador);
-    const TSinaisParada sinais;
+    // Made before the worker: its thread must not take the requests either.
+    const plataforma::TEsperaTermino sinais;
     TTrabalhador trabalhador;
     trabalhador.Iniciar(
         [&](const TParada& _AParada) { return ExecutarTrabalhador(interface, _APastaPrograma, _AParada); });
@@ -77,7 +40,7 @@ int ExecutarProgramaConsole(const std::string& _APastaPrograma, std::ostream& _A
         return cSaidaConcluida;
     case TTrabalhador::TResultado::Interrompido:
         std::cerr << "Interrompido.\n";
-        return 128 + (sinal != 0 ? sinal : SIGINT);
+        return 128 + (sinal != 0 ? sinal : plataforma::cSinalInterrupcao);
     default:
         return cSaidaFalhou;
     }

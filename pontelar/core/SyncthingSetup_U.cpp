@@ -5,7 +5,6 @@
 #include "platform/Arquivo.h"
 #include "platform/CaminhosUtf8.h"
 #include "platform/CodigoPagina.h"
-#include "platform/Descritor.h"
 #include "platform/ErroSistema.h"
 #include "platform/GravacaoSegura.h"
 #include "platform/OperacoesArquivo.h"
@@ -17,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -177,9 +175,10 @@ int TSyncThingSetup::ExecutarEAguardar(const std::string& _AComando, int, uint32
     if (programa.empty())
         return cSemCodigoSaida;
     // Like a program started from a window, the child has no console to write into.
-    const plataforma::TDescritor nulo(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    plataforma::TOpcoesInicio opcoes;
+    opcoes.Saida = plataforma::TSaidaFilho::Descartada;
     plataforma::TProcesso processo;
-    if (processo.Iniciar(programa, argumentos, std::string(), nulo.Valor()) != 0)
+    if (processo.Iniciar(programa, argumentos, opcoes) != 0)
         return cSemCodigoSaida;
     const auto inicio = std::chrono::steady_clock::now();
     while (!processo.JaTerminou()) {

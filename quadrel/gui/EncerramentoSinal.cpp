@@ -1,10 +1,8 @@
 #include "quadrel/gui/EncerramentoSinal.h"
 
-#include <unistd.h>
-
 TEncerramentoSinal::TEncerramentoSinal(std::chrono::milliseconds _ALimite)
-    : FLinhaImediata(STDERR_FILENO, "Quadrel encerrado sem esperar o Rollback (o servidor desfaz o que não foi "
-                                    "confirmado): sinal "),
+    : FLinhaImediata(plataforma::TCanalPadrao::Erro,
+                     "Quadrel encerrado sem esperar o Rollback (o servidor desfaz o que não foi confirmado): sinal "),
       FAviso([this](int _ASinal) { Avisar(_ASinal); }, _ALimite) {}
 
 TEncerramentoSinal::~TEncerramentoSinal() = default;

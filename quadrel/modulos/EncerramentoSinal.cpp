@@ -1,18 +1,17 @@
 #include "quadrel/modulos/EncerramentoSinal.h"
 
 #include "common/Texto.h"
-
-#include <csignal>
+#include "platform/Termino.h"
 
 namespace {
 
 std::string NomeSinal(int _ASinal) {
     switch (_ASinal) {
-    case SIGTERM:
+    case plataforma::cSinalTermino:
         return "SIGTERM";
-    case SIGINT:
+    case plataforma::cSinalInterrupcao:
         return "SIGINT";
-    case SIGHUP:
+    case plataforma::cSinalDesligamento:
         return "SIGHUP";
     default:
         return "";

@@ -1,15 +1,15 @@
 #include "resgard/archive/SeteZip.h"
 
 #include "common/EErro.h"
+#include "common/ExecutarCapturando.h"
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
+#include "platform/ErroSistema.h"
 #include "platform/Arquivo.h"
 #include "platform/CaminhosUtf8.h"
-#include "platform/ErroSistema.h"
 #include "platform/OperacoesArquivo.h"
 #include "platform/Processo.h"
-#include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/archive/FontesArquivo.h"
 #include "resgard/archive/VariantesCaixa.h"
 #include "resgard/core/ArquivoParcial.h"
@@ -180,26 +180,6 @@ std::string DestinoAbsoluto(const std::string& destino) {
 
 std::string CitarParaShell(const std::string& _ATexto) {
     return std::string("'").append(SubstituirTudo(_ATexto, "'", "'\\''")).append("'");
-}
-
-std::string CitarArgumento(const std::string& _ATexto) {
-    std::string citado = "\"";
-    size_t barras = 0;
-    for (char c : _ATexto) {
-        if (c == '\\') {
-            ++barras;
-        } else if (c == '"') {
-            citado.append(barras * 2 + 1, '\\');
-            barras = 0;
-        } else {
-            citado.append(barras, '\\');
-            barras = 0;
-        }
-        if (c != '\\')
-            citado += c;
-    }
-    citado.append(barras * 2, '\\');
-    return citado + "\"";
 }
 
 bool Localizar7Zip(TnfrmBackup& _AJob) {

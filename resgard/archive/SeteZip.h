@@ -28,5 +28,3 @@ std::string FiltrarErro7Zip(const std::string& _ATexto);
 
 // The text in single quotes for /bin/sh: nothing in it can change what the script does.
 std::string CitarParaShell(const std::string& _ATexto);
-// One argument quoted so that the Windows splitting rules give it back unchanged.
-std::string CitarArgumento(const std::string& _ATexto);

@@ -17,7 +17,8 @@ namespace {
 
 class TProgramaConsole {
 public:
-    TProgramaConsole(int entrada, std::ostream& saida, std::ostream& erro, const TOpcoesConsole& opcoes)
+    TProgramaConsole(plataforma::TCanalEntrada& entrada, std::ostream& saida, std::ostream& erro,
+                     const TOpcoesConsole& opcoes)
         : FLeitor(entrada), FInterface(FLeitor, saida, erro, opcoes.SegundosContagem, opcoes.SaidaTerminal),
           FJob(FInterface), FSaida(saida), FErro(erro), FOpcoes(opcoes) {
         FExibidorAnterior = DefinirExibidorMensagem([this](const std::string& t) { FInterface.MostrarMensagem(t); });
@@ -102,8 +103,8 @@ private:
 
 } // namespace
 
-int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, int _AEntrada, std::ostream& _ASaida,
-                            std::ostream& _AErro, const TOpcoesConsole& _AOpcoes) {
+int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, plataforma::TCanalEntrada& _AEntrada,
+                            std::ostream& _ASaida, std::ostream& _AErro, const TOpcoesConsole& _AOpcoes) {
     TProgramaConsole programa(_AEntrada, _ASaida, _AErro, _AOpcoes);
     return programa.Executar(TArgumentos(_AArgumentos));
 }
@@ -119,6 +120,6 @@ TOpcoesConsole OpcoesDoPrograma() {
     opcoes.Executar = ButtonIniciarResgardClick;
     opcoes.Cancelar = ButtonCancelarResgardClick;
     opcoes.Localidade = plataforma::LocalidadeDoUsuario();
-    opcoes.SaidaTerminal = plataforma::EhTerminal(1); // standard output
+    opcoes.SaidaTerminal = plataforma::EhTerminal(plataforma::TCanalPadrao::Saida);
     return opcoes;
 }

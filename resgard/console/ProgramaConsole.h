@@ -4,6 +4,7 @@
 // interactive mode (i runs the job, a schedules it, g saves, q or end of input closes).
 
 #include "platform/Agendador.h"
+#include "platform/Canal.h"
 #include "platform/Energia.h"
 #include "platform/Localidade.h"
 #include "resgard/run/Inicializacao.h"
@@ -31,5 +32,5 @@ TOpcoesConsole OpcoesDoPrograma();
 
 // Exit status, the worst of the program's life (TDesfechoPrograma): 2 once a run or the start-up ended with an
 // error; else 1 once a run failed somewhere; else 0.
-int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, int _AEntrada, std::ostream& _ASaida,
-                            std::ostream& _AErro, const TOpcoesConsole& _AOpcoes);
+int ExecutarProgramaConsole(const std::vector<std::string>& _AArgumentos, plataforma::TCanalEntrada& _AEntrada,
+                            std::ostream& _ASaida, std::ostream& _AErro, const TOpcoesConsole& _AOpcoes);

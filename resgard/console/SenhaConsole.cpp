@@ -6,7 +6,7 @@
 #include <ostream>
 
 std::string LerSenhaConsole(TLeitorLinhas& _ALeitor, std::ostream& _ASaida, const std::string& _ARotulo) {
-    const plataforma::TEcoDesligado eco(_ALeitor.Descritor());
+    const plataforma::TEcoDesligado eco(_ALeitor.Entrada());
     _ASaida << _ARotulo << ": " << std::flush;
     const auto senha = _ALeitor.LerLinha();
     if (!eco.Desligado())

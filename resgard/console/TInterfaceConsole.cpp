@@ -10,17 +10,16 @@
 #include <filesystem>
 #include <ostream>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 volatile std::sig_atomic_t gEmExecucao = 0;
 volatile std::sig_atomic_t gInterrupcao = 0;
 
-void AoInterromper(int) {
+void AoInterromper() noexcept {
     if (!gEmExecucao) {
         plataforma::LimparParaTermino();
-        ::_exit(130); // outside a run: end without saving
+        plataforma::SairImediatamente(130); // outside a run: end without saving
     }
     gInterrupcao = 1;
 }
@@ -45,10 +44,7 @@ std::string Encurtar(const std::string& _ATexto, size_t _ACaracteres) {
 } // namespace
 
 void InstalarTratamentoInterrupcao() {
-    struct sigaction acao {};
-    acao.sa_handler = AoInterromper;
-    sigemptyset(&acao.sa_mask);
-    ::sigaction(SIGINT, &acao, nullptr);
+    plataforma::InstalarInterrupcao(AoInterromper);
     plataforma::InstalarTerminoLimpo();
 }
 

@@ -1,9 +1,6 @@
 #include "resgard/console/TLeitorLinhas.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 
 std::optional<std::string> TLeitorLinhas::TirarLinha() {
@@ -19,26 +16,16 @@ std::optional<std::string> TLeitorLinhas::TirarLinha() {
 
 // Reads what is there; false on time-out or end of input.
 bool TLeitorLinhas::Encher(int _AMilissegundos) {
-    if (_AMilissegundos >= 0) {
-        pollfd p{FDescritor, POLLIN, 0};
-        const int n = ::poll(&p, 1, _AMilissegundos);
-        if (n == 0) {
-            FExpirou = true;
-            return false;
-        }
-        if (n < 0)
-            return errno == EINTR;
-    }
-    char bloco[4096];
-    const ssize_t n = ::read(FDescritor, bloco, sizeof bloco);
-    if (n < 0 && errno == EINTR)
-        return true;
-    if (n <= 0) {
+    switch (FEntrada.Ler(FPendente, _AMilissegundos)) {
+    case plataforma::TLeitura::TempoEsgotado:
+        FExpirou = true;
+        return false;
+    case plataforma::TLeitura::Fim:
         FFim = true;
         return false;
+    default: // data, or a signal came: the caller looks again
+        return true;
     }
-    FPendente.append(bloco, static_cast<size_t>(n));
-    return true;
 }
 
 std::optional<std::string> TLeitorLinhas::LerLinha() {

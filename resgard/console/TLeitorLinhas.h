@@ -1,13 +1,15 @@
 #pragma once
 
-// Reads answers line by line from a descriptor (standard input), optionally waiting at most some time.
+// Reads answers line by line from a stream (standard input), optionally waiting at most some time.
+
+#include "platform/Canal.h"
 
 #include <optional>
 #include <string>
 
 class TLeitorLinhas {
 public:
-    explicit TLeitorLinhas(int _ADescritor) : FDescritor(_ADescritor) {}
+    explicit TLeitorLinhas(plataforma::TCanalEntrada& _AEntrada) : FEntrada(_AEntrada) {}
 
     // The next line without its line end; nothing at end of input.
     std::optional<std::string> LerLinha();
@@ -15,13 +17,13 @@ public:
     std::optional<std::string> LerLinha(int _AMilissegundos);
     bool Expirou() const { return FExpirou; }
     bool Fim() const { return FFim; }
-    int Descritor() const { return FDescritor; }
+    plataforma::TCanalEntrada& Entrada() const { return FEntrada; }
 
 private:
     std::optional<std::string> TirarLinha();
     bool Encher(int _AMilissegundos);
 
-    int FDescritor;
+    plataforma::TCanalEntrada& FEntrada;
     std::string FPendente;
     bool FFim = false;
     bool FExpirou = false;

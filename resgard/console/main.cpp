@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     if (const auto fim = TratarOpcoesPadrao(argumentos, "resgard-cli", std::cout, std::cerr))
         return *fim;
     InstalarTratamentoInterrupcao();
-    return ExecutarProgramaConsole(argumentos, 0, std::cout, std::cerr, OpcoesDoPrograma());
+    return ExecutarProgramaConsole(argumentos, plataforma::EntradaPadrao(), std::cout, std::cerr, OpcoesDoPrograma());
 }

@@ -1,6 +1,7 @@
 #include "resgard/firebird/AlinharVersoes.h"
 
 #include "common/EErro.h"
+#include "common/ExecutarCapturando.h"
 #include "common/ListarArquivos.h"
 #include "common/Texto.h"
 #include "common/TnFileStreamNotUnicodeMini.h"
@@ -11,8 +12,6 @@
 #include "platform/CaminhosUtf8.h"
 #include "platform/ErroSistema.h"
 #include "platform/OperacoesArquivo.h"
-#include "resgard/archive/ExecutarCapturando.h"
-#include "resgard/archive/SeteZip.h"
 #include "resgard/firebird/GbakLinhas.h"
 
 #include <firebird/Interface.h>
@@ -22,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
-#include <unistd.h>
 
 namespace {
 

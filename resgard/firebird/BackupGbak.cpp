@@ -1,11 +1,11 @@
 #include "resgard/firebird/BackupGbak.h"
 
+#include "common/ExecutarCapturando.h"
 #include "common/U_Funcoes.h"
 #include "platform/Arquivo.h"
 #include "platform/Maquina.h"
 #include "platform/OperacoesArquivo.h"
 #include "platform/Termino.h"
-#include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/FalhaGbak.h"
 #include "resgard/firebird/GbakExecucao.h"

@@ -1,11 +1,11 @@
 #include "resgard/firebird/FalhaGbak.h"
 
 #include "common/EErro.h"
+#include "common/ExecutarCapturando.h"
 #include "common/Texto.h"
 #include "common/nUtilMini.h"
 #include "platform/ErroSistema.h"
 #include "platform/GravacaoSegura.h"
-#include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/BackupFirebird.h"
 #include "resgard/firebird/BackupGbak.h"

@@ -1,10 +1,9 @@
 #include "resgard/firebird/GbakExecucao.h"
 
+#include "common/ExecutarCapturando.h"
 #include "common/Texto.h"
 #include "common/nUtilMini.h"
 #include "platform/Processo.h"
-#include "resgard/archive/ExecutarCapturando.h"
-#include "resgard/archive/SeteZip.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/GbakLinhas.h"
 
@@ -22,7 +21,7 @@ uint32_t Executar(TnfrmBackup& job, const TfraFbBase& entrada, const std::string
     const std::string senha = SenhaFirebird(entrada);
     std::optional<plataforma::TAvisoInicioProcesso> aviso;
     if (iniciado)
-        aviso.emplace([&iniciado](pid_t _AId) { iniciado(_AId); });
+        aviso.emplace([&iniciado](plataforma::TIdProcesso _AId) { iniciado(_AId); });
     return ExecutarCapturando(
         linha, "",
         [&job](const std::string& saida, bool&) {

@@ -1,10 +1,10 @@
 #include "resgard/firebird/GbakLinhas.h"
 
+#include "common/ExecutarCapturando.h"
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
 #include "common/firebird/TextoConexao.h"
 #include "common/nConfiguracaoLocal.h"
-#include "resgard/archive/SeteZip.h"
 #include "resgard/core/fraFbBase_U.h"
 #include "resgard/firebird/LocalBase.h"
 

@@ -1,5 +1,6 @@
 #include "resgard/firebird/Reconstrucao.h"
 
+#include "common/ExecutarCapturando.h"
 #include "common/firebird/ClienteFirebird.h"
 #include "common/nUtilConfig.h"
 #include "common/nUtilMini.h"
@@ -9,7 +10,6 @@
 #include "platform/OperacoesArquivo.h"
 #include "platform/ProcessoDeixado.h"
 #include "platform/Termino.h"
-#include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/BackupGbak.h"
 #include "resgard/firebird/FalhaGbak.h"

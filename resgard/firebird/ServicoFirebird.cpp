@@ -1,8 +1,8 @@
 #include "resgard/firebird/ServicoFirebird.h"
 
+#include "common/ExecutarCapturando.h"
 #include "common/Texto.h"
 #include "platform/CaminhosUtf8.h"
-#include "resgard/archive/SeteZip.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/GbakExecucao.h"
 #include "resgard/firebird/GbakLinhas.h"

@@ -26,7 +26,7 @@ std::vector<std::string> Argumentos(int _AArgc, char** _AArgv) {
 
 int ExecutarSemTela(const std::vector<std::string>& _AArgumentos) {
     InstalarTratamentoInterrupcao();
-    return ExecutarProgramaConsole(_AArgumentos, 0, std::cout, std::cerr, OpcoesDoPrograma());
+    return ExecutarProgramaConsole(_AArgumentos, plataforma::EntradaPadrao(), std::cout, std::cerr, OpcoesDoPrograma());
 }
 
 } // namespace

@@ -5,12 +5,12 @@
 #include "common/nFormatoDataHora.h"
 #include "platform/ErroSistema.h"
 #include "platform/OperacoesArquivo.h"
+#include "platform/ProcessoDeixado.h"
 #include "resgard/core/Resgard_U.h"
 
 #include <cstdio>
 #include <fstream>
 
-#include <unistd.h>
 
 namespace {
 
@@ -42,7 +42,7 @@ std::string EntradaRegistro(const std::string& _ATitulo, const std::string& _ADe
 
 // One write per entry: entries of two processes appending at once never mix inside a line.
 std::string LinhaRegistro(TnfrmBackup& _AJob, const std::string& _AEntrada) {
-    return Momento(_AJob.FRelogio()) + " [" + std::to_string(::getpid()) + "] " + _AEntrada + "\n";
+    return Momento(_AJob.FRelogio()) + " [" + std::to_string(plataforma::IdProcessoAtual()) + "] " + _AEntrada + "\n";
 }
 
 // A log that has reached its size gives way to a new one; the previous ".1" goes.
@@ -65,8 +65,8 @@ TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AAr
     if (const int erro = FArquivo.Abrir(registro, opcoes))
         AvisarNaoGravado(erro);
     // Standard error gets the line too: cron's mail and the journal learn how the run ended.
-    FTermino.emplace(FArquivo.Aberto() ? static_cast<int>(FArquivo.Nativo()) : -1,
-                     '[' + std::to_string(::getpid()) + "] Fim: encerrado pelo sinal ", STDERR_FILENO);
+    FTermino.emplace(FArquivo.Aberto() ? FArquivo.Nativo() : -1,
+                     '[' + std::to_string(plataforma::IdProcessoAtual()) + "] Fim: encerrado pelo sinal ", true);
     FJob.FObservadorExecucao = this;
     std::string linha = "Início:";
     for (const std::string& argumento : _AArgumentos.Todos())

@@ -1,3 +1,4 @@
+#include "common/ExecutarCapturando.h"
 #include "platform/Processo.h"
 #include "resgard/archive/SeteZip.h"
 #include "resgard/archive/VariantesCaixa.h"

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -14,17 +13,14 @@ namespace {
 // folder; returns the exit status.
 int Executar(const std::vector<std::string>& _AArgumentos, const std::string& _AEntrada, std::ostringstream& _ASaida,
              std::ostringstream& _AErro, plataforma::TAgendador& _AAgendador) {
-    int p[2];
-    if (::pipe(p) != 0)
+    plataforma::TPipe pipe;
+    if (plataforma::CriarPipe(pipe) != 0 || pipe.Escrita.Escrever(_AEntrada) != 0)
         throw std::runtime_error("pipe");
-    (void)!::write(p[1], _AEntrada.data(), _AEntrada.size());
-    ::close(p[1]);
+    pipe.Escrita.Fechar();
     TOpcoesConsole opcoes;
     opcoes.PastaPrograma = "/opt/resgard/";
     opcoes.Agendador = &_AAgendador;
-    const int codigo = ExecutarProgramaConsole(_AArgumentos, p[0], _ASaida, _AErro, opcoes);
-    ::close(p[0]);
-    return codigo;
+    return ExecutarProgramaConsole(_AArgumentos, pipe.Leitura, _ASaida, _AErro, opcoes);
 }
 
 TEST(AgendarConsole, ComandoACriaEOEditorMostraCadaValor) {

@@ -21,16 +21,14 @@ struct TSessao {
 
 // The console program on a job with its commands from a pipe (no terminal: passwords are read as lines).
 TSessao Executar(const std::string& _AJob, const std::string& _AEntrada) {
-    int p[2];
-    if (::pipe(p) != 0)
+    plataforma::TPipe pipe;
+    if (plataforma::CriarPipe(pipe) != 0 || pipe.Escrita.Escrever(_AEntrada) != 0)
         throw std::runtime_error("pipe");
-    (void)!::write(p[1], _AEntrada.data(), _AEntrada.size());
-    ::close(p[1]);
+    pipe.Escrita.Fechar();
     std::ostringstream saida, erro;
     TOpcoesConsole opcoes;
     TSessao s;
-    s.Codigo = ExecutarProgramaConsole({_AJob}, p[0], saida, erro, opcoes);
-    ::close(p[0]);
+    s.Codigo = ExecutarProgramaConsole({_AJob}, pipe.Leitura, saida, erro, opcoes);
     s.Saida = saida.str();
     s.Erro = erro.str();
     return s;

@@ -5,23 +5,18 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 // A console whose standard input is a pipe holding the given text, closed after it.
 struct TConsoleTeste {
     explicit TConsoleTeste(const std::string& entrada, int segundos = 30, bool terminal = false) {
-        int p[2];
-        if (::pipe(p) != 0)
+        if (plataforma::CriarPipe(Pipe) != 0 || Pipe.Escrita.Escrever(entrada) != 0)
             throw std::runtime_error("pipe");
-        (void)!::write(p[1], entrada.data(), entrada.size());
-        ::close(p[1]);
-        Descritor = p[0];
-        Leitor = std::make_unique<TLeitorLinhas>(Descritor);
+        Pipe.Escrita.Fechar();
+        Leitor = std::make_unique<TLeitorLinhas>(Pipe.Leitura);
         Interface = std::make_unique<TInterfaceConsole>(*Leitor, Saida, Erro, segundos, terminal);
     }
-    ~TConsoleTeste() { ::close(Descritor); }
-    int Descritor;
+    plataforma::TPipe Pipe;
     std::ostringstream Saida, Erro;
     std::unique_ptr<TLeitorLinhas> Leitor;
     std::unique_ptr<TInterfaceConsole> Interface;

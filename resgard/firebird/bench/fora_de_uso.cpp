@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     using relogio = std::chrono::steady_clock;
     const auto inicio = relogio::now();
     plataforma::TProcesso programa;
-    if (programa.Iniciar(argumentos[0], argumentos, "", -1) != 0) {
+    if (programa.Iniciar(argumentos[0], argumentos) != 0) {
         std::cerr << "não foi possível iniciar " << argumentos[0] << "\n";
         return 2;
     }

@@ -1,6 +1,6 @@
+#include "common/ExecutarCapturando.h"
 #include "common/Texto.h"
 #include "common/nUtilMini.h"
-#include "resgard/archive/ExecutarCapturando.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/core/TInterfaceMuda.h"
 #include "resgard/core/fraFbBase_U.h"

@@ -1,20 +1,13 @@
-#include "resgard/archive/ExecutarCapturando.h"
+#include "common/ExecutarCapturando.h"
 
 #include "platform/Processo.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
 // How long the runner waits for output before it lets the caller handle its waiting events.
 constexpr int cIntervaloEsperaMs = 100;
-constexpr size_t cBytesPorLeitura = 255;
 
 // Length of the first line of the pending text with its line end, or 0 while no complete line is there.
 // A CR LF pair ends at the LF and a lone CR ends a line by itself; a CR that is the last character waits,
@@ -69,26 +62,19 @@ void CortarLinhas(std::string& _APendente, const TLinhaSaidaEvent& _AEvento, con
 
 // Reads the output until it ends or the abort flag is set, handing complete lines to the handler; what is
 // left of the text stays in _APendente. Without a handler the output is read and dropped.
-void LerSaida(int _ALeitura, const TLinhaSaidaEvent& _AEvento, const TEsperaEvent& _AEspera,
+void LerSaida(plataforma::TProcesso& _AProcesso, const TLinhaSaidaEvent& _AEvento, const TEsperaEvent& _AEspera,
               const TProgressoSaidaEvent& _AProgresso, std::string& _APendente, bool& _AAbortar) {
     plataforma::TDecodificadorSaida decodificador;
-    char bloco[cBytesPorLeitura];
     while (!_AAbortar) {
-        pollfd aguardado{_ALeitura, POLLIN, 0};
-        const int prontos = ::poll(&aguardado, 1, cIntervaloEsperaMs);
-        if (prontos == 0 && _AEspera)
+        std::string bytes;
+        const plataforma::TLeitura lida = _AProcesso.LerSaida(bytes, cIntervaloEsperaMs);
+        if (lida == plataforma::TLeitura::TempoEsgotado && _AEspera)
             _AEspera(_AAbortar);
-        if (prontos == 0 || (prontos < 0 && errno == EINTR))
-            continue;
-        const ssize_t lidos = prontos < 0 ? -1 : ::read(_ALeitura, bloco, sizeof bloco);
-        if (lidos < 0 && errno == EINTR)
-            continue;
-        if (lidos <= 0)
+        if (lida == plataforma::TLeitura::Fim)
             break;
-        if (!_AEvento)
+        if (lida != plataforma::TLeitura::Dados || !_AEvento)
             continue;
         // A zero byte is no text; the bytes after it are (they are not cut off with it).
-        std::string bytes(bloco, static_cast<size_t>(lidos));
         bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
         _APendente += decodificador.Decodificar(bytes);
         CortarLinhas(_APendente, _AEvento, _AProgresso, _AAbortar);
@@ -107,34 +93,11 @@ uint32_t CodigoSaida(const plataforma::TFimProcesso& _AFim) {
 
 // Ends the tool's process group on the handler's request. A tool that had already ended keeps its own code.
 uint32_t EncerrarAPedido(plataforma::TProcesso& _AProcesso) {
-    const bool terminouSozinho = _AProcesso.JaTerminou();
     _AProcesso.EncerrarGrupo();
     const plataforma::TFimProcesso fim = _AProcesso.Aguardar();
-    if (!terminouSozinho && fim.Lido && fim.PorSinal && fim.Codigo == SIGKILL)
+    if (fim.Lido && fim.EncerradoPorNos)
         return cCodigoCancelado;
     return CodigoSaida(fim);
-}
-
-// A pipe that already holds the whole text and is closed for writing, for a tool's standard input. The text
-// has to fit into the pipe at once (a password does), since nobody writes while the tool runs. Returns 0 or
-// the platform's error code.
-int CriarEntrada(const std::string& _ATexto, plataforma::TDescritor& _ALeitura) {
-    plataforma::TPipe pipe;
-    if (const int erro = plataforma::CriarPipe(pipe); erro != 0)
-        return erro;
-    if (_ATexto.size() >= 65536 && ::fcntl(pipe.Escrita.Valor(), F_SETPIPE_SZ, static_cast<int>(_ATexto.size())) < 0)
-        return errno;
-    ::fcntl(pipe.Escrita.Valor(), F_SETFL, O_NONBLOCK);
-    for (size_t feito = 0; feito < _ATexto.size();) {
-        const ssize_t n = ::write(pipe.Escrita.Valor(), _ATexto.data() + feito, _ATexto.size() - feito);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        feito += static_cast<size_t>(n);
-    }
-    _ALeitura = std::move(pipe.Leitura);
-    return 0;
 }
 
 } // namespace
@@ -143,28 +106,18 @@ uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AP
                             const TLinhaSaidaEvent& _AEvento, const TEsperaEvent& _AEspera,
                             const plataforma::TPrepararArgumentos& _APreparar, const std::string& _AEntrada,
                             const TProgressoSaidaEvent& _AProgresso) {
-    plataforma::TPipe pipe;
-    if (const int erro = plataforma::CriarPipe(pipe); erro != 0)
-        return static_cast<uint32_t>(erro);
-    plataforma::TDescritor entrada;
-    if (!_AEntrada.empty())
-        if (const int erro = CriarEntrada(_AEntrada, entrada); erro != 0)
-            return static_cast<uint32_t>(erro);
-    // Declared after the pipe, so that on an exception the tool's group is ended before the pipe closes.
+    plataforma::TOpcoesInicio opcoes;
+    opcoes.Saida = plataforma::TSaidaFilho::Capturada;
+    opcoes.Entrada = _AEntrada;
+    // On an exception the object ends the tool's group before its output pipe closes.
     plataforma::TProcesso processo;
-    if (plataforma::IniciarLinhaFerramenta(processo, _AComando + " " + _AParametros, pipe.Escrita.Valor(), _APreparar,
-                                           entrada.Valor()) != 0)
-        return cCodigoNaoIniciado;
-    // Without our copy of the write end, the end of output shows once the tool and everything it started have
-    // closed theirs.
-    pipe.Escrita.Fechar();
-    entrada.Fechar();
+    if (plataforma::IniciarLinhaFerramenta(processo, _AComando + " " + _AParametros, opcoes, _APreparar) != 0)
+        return processo.ErroCanais() != 0 ? static_cast<uint32_t>(processo.ErroCanais()) : cCodigoNaoIniciado;
 
     std::string pendente;
     bool abortar = false;
-    LerSaida(pipe.Leitura.Valor(), _AEvento, _AEspera, _AEvento ? _AProgresso : nullptr, pendente, abortar);
+    LerSaida(processo, _AEvento, _AEspera, _AEvento ? _AProgresso : nullptr, pendente, abortar);
     const uint32_t resultado = abortar ? EncerrarAPedido(processo) : CodigoSaida(processo.Aguardar());
-    pipe.Leitura.Fechar();
 
     if (_AEvento && !pendente.empty()) {
         bool semEfeito = false; // the tool has ended: there is nothing left to stop
@@ -176,4 +129,24 @@ uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AP
             _AEvento(SemFinaisLinha(pendente), semEfeito);
     }
     return resultado;
+}
+
+std::string CitarArgumento(const std::string& _ATexto) {
+    std::string citado = "\"";
+    size_t barras = 0;
+    for (char c : _ATexto) {
+        if (c == '\\') {
+            ++barras;
+        } else if (c == '"') {
+            citado.append(barras * 2 + 1, '\\');
+            barras = 0;
+        } else {
+            citado.append(barras, '\\');
+            barras = 0;
+        }
+        if (c != '\\')
+            citado += c;
+    }
+    citado.append(barras * 2, '\\');
+    return citado + "\"";
 }

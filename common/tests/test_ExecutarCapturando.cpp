@@ -1,4 +1,4 @@
-#include "resgard/archive/ExecutarCapturando.h"
+#include "common/ExecutarCapturando.h"
 
 #include "platform/Caminhos.h"
 #include "testsupport/PastaTemporaria.h"

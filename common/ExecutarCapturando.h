@@ -33,7 +33,7 @@ inline constexpr uint32_t cCodigoBaseSinal = 128u;
 // holds _AEntrada and then ends when that is not empty: the way to hand a tool a secret that no file and no
 // process listing may ever show.
 // Returns the exit code, or cCodigoNaoIniciado, cCodigoNaoLido, cCodigoCancelado, cCodigoBaseSinal + signal,
-// or the platform's error code when the pipe cannot be created.
+// or the platform's error code when the pipes cannot be created.
 // An exception from the handler or from _AEspera ends the tool's process group and leaves the call; the text
 // still pending is then not delivered.
 // _APreparar may move arguments into the tool's environment (see plataforma::IniciarLinhaFerramenta).
@@ -43,3 +43,6 @@ uint32_t ExecutarCapturando(const std::string& _AComando, const std::string& _AP
                             const TLinhaSaidaEvent& _AEvento = nullptr, const TEsperaEvent& _AEspera = nullptr,
                             const plataforma::TPrepararArgumentos& _APreparar = {}, const std::string& _AEntrada = {},
                             const TProgressoSaidaEvent& _AProgresso = nullptr);
+
+// One argument quoted so that the Windows splitting rules give it back unchanged (always in double quotes).
+std::string CitarArgumento(const std::string& _ATexto);
