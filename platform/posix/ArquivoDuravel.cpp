@@ -1,6 +1,6 @@
 #include "platform/ArquivoDuravel.h"
 
-#include "platform/Descritor.h"
+#include "platform/posix/Descritor.h"
 #include "platform/GravacaoSegura.h"
 
 #include <fcntl.h>

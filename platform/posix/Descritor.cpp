@@ -1,4 +1,4 @@
-#include "platform/Descritor.h"
+#include "platform/posix/Descritor.h"
 
 #include <unistd.h>
 

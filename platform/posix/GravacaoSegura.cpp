@@ -1,6 +1,6 @@
 #include "platform/GravacaoSegura.h"
 
-#include "platform/Descritor.h"
+#include "platform/posix/Descritor.h"
 
 #include <dirent.h>
 #include <fcntl.h>

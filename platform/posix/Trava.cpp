@@ -1,11 +1,19 @@
 #include "platform/Trava.h"
 
+#include "platform/posix/Descritor.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 namespace plataforma {
+
+TTravaArquivo::~TTravaArquivo() {
+    if (FNativo != -1)
+        ::close(static_cast<int>(FNativo));
+}
 
 int TTravaArquivo::Travar(const std::string& _ACaminho, bool _ACriar) {
     // Close-on-exec: a child that outlives us (a daemon started by a command line) must not keep the lock.
@@ -15,7 +23,9 @@ int TTravaArquivo::Travar(const std::string& _ACaminho, bool _ACriar) {
     while (::flock(descritor.Valor(), LOCK_EX | LOCK_NB) != 0)
         if (errno != EINTR)
             return errno;
-    FDescritor = std::move(descritor);
+    if (FNativo != -1)
+        ::close(static_cast<int>(FNativo));
+    FNativo = descritor.Liberar();
     return 0;
 }
 

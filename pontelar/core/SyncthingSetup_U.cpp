@@ -18,7 +18,6 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "common/ExecutarCapturando.h"
 #include "common/Texto.h"
 #include "platform/CaminhosUtf8.h"
+#include "platform/NomesProgramas.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/GbakExecucao.h"
 #include "resgard/firebird/GbakLinhas.h"
@@ -14,12 +15,6 @@
 #include <thread>
 
 namespace {
-
-#ifdef _WIN32
-constexpr const char* cFbsvcmgr = "fbsvcmgr.exe";
-#else
-constexpr const char* cFbsvcmgr = "fbsvcmgr";
-#endif
 
 // "Database in use: /path" lines of the tool's answer.
 std::vector<std::string> LerBases(const std::string& _ASaida) {
@@ -37,8 +32,9 @@ std::vector<std::string> LerBases(const std::string& _ASaida) {
 
 std::optional<std::vector<std::string>> BasesAbertasNoServidor(TnfrmBackup& _AJob, const TLocalBase& _ALocal,
                                                                const TfraFbBase& _AEntrada) {
-    const std::string linha = std::string(cFbsvcmgr) + " " + CitarArgumento(ConexaoServicoFirebird(_ALocal)) +
-                              " -user " + CitarArgumento(UsuarioFirebird(_AEntrada)) + " info_svr_db_info";
+    const std::string linha = std::string(plataforma::cProgramaFbsvcmgr) + " " +
+                              CitarArgumento(ConexaoServicoFirebird(_ALocal)) + " -user " +
+                              CitarArgumento(UsuarioFirebird(_AEntrada)) + " info_svr_db_info";
     if (ExecutarGbak(_AJob, _AEntrada, linha) != 0)
         return std::nullopt;
     return LerBases(_AJob.FLogGBak);

@@ -9,8 +9,6 @@
 #include "resgard/core/Resgard_U.h"
 
 #include <cstdio>
-#include <fstream>
-
 
 namespace {
 
@@ -146,8 +144,16 @@ void TRegistroExecucao::Escrever(const std::string& _ATitulo, const std::string&
 void AcrescentarRegistroTrabalho(TnfrmBackup& _AJob, const std::string& _ATitulo, const std::string& _ADetalhe) {
     const std::string registro = ArquivoRegistroTrabalho(_AJob.FNomeArquivo);
     Rodar(registro);
-    std::ofstream arquivo(registro, std::ios::binary | std::ios::app);
-    arquivo << LinhaRegistro(_AJob, EntradaRegistro(_ATitulo, _ADetalhe)) << "\n" << std::flush;
+    plataforma::TOpcoesArquivo opcoes;
+    opcoes.Acesso = plataforma::TAcesso::Escrita;
+    opcoes.Criacao = plataforma::TCriacao::AbrirOuCriar;
+    opcoes.Anexar = true;
+    plataforma::TArquivo arquivo;
+    // A note of the start-up: a record that cannot be written does not stop the program.
+    if (arquivo.Abrir(registro, opcoes) == 0) {
+        const std::string linha = LinhaRegistro(_AJob, EntradaRegistro(_ATitulo, _ADetalhe)) + "\n";
+        arquivo.Gravar(linha.data(), linha.size());
+    }
 }
 
 void TRegistroExecucao::AvisarNaoGravado(int _AErro) {
