@@ -15,15 +15,6 @@ using plataforma::TLocalidade;
 
 namespace {
 
-int64_t DiasCivis(int ano, int mes, int dia) {
-    ano -= mes <= 2 ? 1 : 0;
-    const int64_t era = (ano >= 0 ? ano : ano - 399) / 400;
-    const int64_t anoDaEra = ano - era * 400;
-    const int64_t diaDoAno = (153 * (mes > 2 ? mes - 3 : mes + 9) + 2) / 5 + dia - 1;
-    const int64_t diaDaEra = anoDaEra * 365 + anoDaEra / 4 - anoDaEra / 100 + diaDoAno;
-    return era * 146097 + diaDaEra - 719468;
-}
-
 int DiasNoMes(int ano, int mes) {
     static constexpr int cDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
@@ -41,7 +32,7 @@ bool DataHoraValida(const TDataHora& _ADataHora) {
 
 int DiaDaSemana(const TDataHora& _ADataHora) {
     // 1 January 1970 was a Thursday.
-    const int64_t dias = DiasCivis(_ADataHora.Ano, _ADataHora.Mes, _ADataHora.Dia);
+    const int64_t dias = plataforma::DiasDesde1970(_ADataHora.Ano, _ADataHora.Mes, _ADataHora.Dia);
     return static_cast<int>(((dias % 7) + 7 + 4) % 7);
 }
 
@@ -55,7 +46,7 @@ TDataHora DataHoraLocalAtual() {
 
 double DataHoraParaSerial(const TDataHora& _ADataHora) {
     const TDataHora& d = _ADataHora;
-    const int64_t dias = DiasCivis(d.Ano, d.Mes, d.Dia) - DiasCivis(1899, 12, 30);
+    const int64_t dias = plataforma::DiasDesde1970(d.Ano, d.Mes, d.Dia) - plataforma::DiasDesde1970(1899, 12, 30);
     const int64_t ms = ((int64_t{d.Hora} * 60 + d.Minuto) * 60 + d.Segundo) * 1000 + d.Milissegundo;
     return static_cast<double>(dias) + static_cast<double>(ms) / 86400000.0;
 }

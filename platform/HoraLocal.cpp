@@ -3,19 +3,15 @@
 #include <cstdint>
 
 namespace plataforma {
-namespace {
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, for any year that a time_t reaches.
-int64_t DiasDesde1970(int64_t ano, int mes, int dia) {
-    ano -= mes <= 2 ? 1 : 0;
-    const int64_t era = (ano >= 0 ? ano : ano - 399) / 400;
-    const int64_t anoDaEra = ano - era * 400;
-    const int64_t diaDoAno = (153 * (mes > 2 ? mes - 3 : mes + 9) + 2) / 5 + dia - 1;
+int64_t DiasDesde1970(int64_t _AAno, int _AMes, int _ADia) {
+    _AAno -= _AMes <= 2 ? 1 : 0;
+    const int64_t era = (_AAno >= 0 ? _AAno : _AAno - 399) / 400;
+    const int64_t anoDaEra = _AAno - era * 400;
+    const int64_t diaDoAno = (153 * (_AMes > 2 ? _AMes - 3 : _AMes + 9) + 2) / 5 + _ADia - 1;
     const int64_t diaDaEra = anoDaEra * 365 + anoDaEra / 4 - anoDaEra / 100 + diaDoAno;
     return era * 146097 + diaDaEra - 719468;
 }
-
-} // namespace
 
 THoraLocal HoraLocal(std::time_t _AMomento) {
     THoraLocal hora;

@@ -51,16 +51,21 @@ void Rodar(const std::string& _ARegistro) {
         plataforma::RenomearSubstituindo(_ARegistro, _ARegistro + ".1");
 }
 
-} // namespace
-
-TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos) : FJob(_AJob) {
-    const std::string registro = ArquivoRegistroTrabalho(_AJob.FNomeArquivo);
-    Rodar(registro);
+// Opens the record for appends in one piece (two processes may write it), rotated first when it is full.
+int AbrirRegistro(const std::string& _ARegistro, plataforma::TArquivo& _AArquivo) {
+    Rodar(_ARegistro);
     plataforma::TOpcoesArquivo opcoes;
     opcoes.Acesso = plataforma::TAcesso::Escrita;
     opcoes.Criacao = plataforma::TCriacao::AbrirOuCriar;
     opcoes.Anexar = true;
-    if (const int erro = FArquivo.Abrir(registro, opcoes))
+    return _AArquivo.Abrir(_ARegistro, opcoes);
+}
+
+} // namespace
+
+TRegistroExecucao::TRegistroExecucao(TnfrmBackup& _AJob, const TArgumentos& _AArgumentos) : FJob(_AJob) {
+    const std::string registro = ArquivoRegistroTrabalho(_AJob.FNomeArquivo);
+    if (const int erro = AbrirRegistro(registro, FArquivo))
         AvisarNaoGravado(erro);
     // Standard error gets the line too: cron's mail and the journal learn how the run ended.
     FTermino.emplace(FArquivo.Aberto() ? FArquivo.Nativo() : -1,
@@ -143,14 +148,9 @@ void TRegistroExecucao::Escrever(const std::string& _ATitulo, const std::string&
 
 void AcrescentarRegistroTrabalho(TnfrmBackup& _AJob, const std::string& _ATitulo, const std::string& _ADetalhe) {
     const std::string registro = ArquivoRegistroTrabalho(_AJob.FNomeArquivo);
-    Rodar(registro);
-    plataforma::TOpcoesArquivo opcoes;
-    opcoes.Acesso = plataforma::TAcesso::Escrita;
-    opcoes.Criacao = plataforma::TCriacao::AbrirOuCriar;
-    opcoes.Anexar = true;
     plataforma::TArquivo arquivo;
     // A note of the start-up: a record that cannot be written does not stop the program.
-    if (arquivo.Abrir(registro, opcoes) == 0) {
+    if (AbrirRegistro(registro, arquivo) == 0) {
         const std::string linha = LinhaRegistro(_AJob, EntradaRegistro(_ATitulo, _ADetalhe)) + "\n";
         arquivo.Gravar(linha.data(), linha.size());
     }
