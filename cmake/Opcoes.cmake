@@ -16,6 +16,7 @@ include(GoogleTest)
 function(resgard_teste nome)
     cmake_parse_arguments(T "" "" "LIBS;SOURCES" ${ARGN})
     add_executable(${nome} ${T_SOURCES})
+    mardeno_programa_windows(${nome})
     target_link_libraries(${nome} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${nome} TEST_PREFIX "${nome}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES RESOURCE_LOCK ${nome})

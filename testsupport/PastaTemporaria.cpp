@@ -1,5 +1,8 @@
 #include "testsupport/PastaTemporaria.h"
 
+#include "platform/Caminhos.h"
+#include "platform/CaminhosUtf8.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,13 +10,22 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 TPastaTemporaria::TPastaTemporaria() {
-    std::string modelo = "/tmp/resgard-teste-XXXXXX";
-    if (::mkdtemp(modelo.data()) == nullptr)
-        throw std::runtime_error("mkdtemp falhou");
-    FCaminho = modelo + "/";
+    // The system's temporary folder (/tmp here), a name nobody else takes: create_directory says whether it
+    // made the folder or found one.
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device aleatorio;
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        char nome[32];
+        std::snprintf(nome, sizeof nome, "resgard-teste-%08x", static_cast<unsigned>(aleatorio()));
+        const std::filesystem::path pasta = base / nome;
+        if (std::filesystem::create_directory(pasta)) {
+            FCaminho = plataforma::Utf8DeCaminho(pasta) + static_cast<char>(plataforma::cSeparador);
+            return;
+        }
+    }
+    throw std::runtime_error("não foi possível criar uma pasta temporária");
 }
 
 TPastaTemporaria::~TPastaTemporaria() {
@@ -22,7 +34,7 @@ TPastaTemporaria::~TPastaTemporaria() {
 }
 
 std::string LerArquivoTeste(const std::string& _ACaminho) {
-    std::ifstream arquivo(_ACaminho, std::ios::binary);
+    std::ifstream arquivo(plataforma::CaminhoDeUtf8(_ACaminho), std::ios::binary);
     if (!arquivo)
         throw std::runtime_error("não foi possível ler " + _ACaminho);
     std::ostringstream conteudo;
@@ -31,30 +43,15 @@ std::string LerArquivoTeste(const std::string& _ACaminho) {
 }
 
 void GravarArquivoTeste(const std::string& _ACaminho, const std::string& _ABytes) {
-    std::filesystem::create_directories(std::filesystem::path(_ACaminho).parent_path());
-    std::ofstream arquivo(_ACaminho, std::ios::binary | std::ios::trunc);
+    std::filesystem::create_directories(plataforma::CaminhoDeUtf8(_ACaminho).parent_path());
+    std::ofstream arquivo(plataforma::CaminhoDeUtf8(_ACaminho), std::ios::binary | std::ios::trunc);
     arquivo << _ABytes;
     if (!arquivo)
         throw std::runtime_error("não foi possível gravar " + _ACaminho);
 }
 
-std::string ExecutarTeste(const std::string& _AComando, int* _ACodigo) {
-    std::string saida;
-    FILE* processo = ::popen(_AComando.c_str(), "r");
-    if (processo == nullptr)
-        throw std::runtime_error("popen falhou: " + _AComando);
-    char bloco[4096];
-    size_t n;
-    while ((n = std::fread(bloco, 1, sizeof bloco, processo)) > 0)
-        saida.append(bloco, n);
-    const int estado = ::pclose(processo);
-    if (_ACodigo != nullptr)
-        *_ACodigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return saida;
-}
-
 bool ArquivoExisteTeste(const std::string& _ACaminho) {
-    return std::filesystem::exists(_ACaminho);
+    return std::filesystem::exists(plataforma::CaminhoDeUtf8(_ACaminho));
 }
 
 std::string BytesAleatoriosTeste(size_t _ATamanho, uint64_t _ASemente) {
