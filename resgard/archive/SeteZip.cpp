@@ -5,17 +5,23 @@
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
-#include "platform/ErroSistema.h"
 #include "platform/Arquivo.h"
 #include "platform/CaminhosUtf8.h"
+#include "platform/ErroSistema.h"
+#include "platform/LugaresProgramas.h"
 #include "platform/OperacoesArquivo.h"
 #include "platform/Processo.h"
+#include "platform/Roteiro.h"
 #include "resgard/archive/FontesArquivo.h"
 #include "resgard/archive/VariantesCaixa.h"
 #include "resgard/core/ArquivoParcial.h"
 #include "resgard/core/Resgard_U.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,29 +40,41 @@ void CriarArquivoNovo(const std::string& caminho, const std::string& conteudo) {
         throw EErro("Erro ao gravar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(erro));
 }
 
-// A path as the lists name it: relative to the root that the script changes to.
-std::string DesdeARaiz(const std::string& caminho) {
-    const size_t inicio = caminho.find_first_not_of('/');
-    return inicio == std::string::npos ? std::string() : caminho.substr(inicio);
-}
-
-// The lists of an archive's sources (absolute and normalised already), relative to the root. 7-Zip takes a
-// recursive list entry as a name to look for in every folder below its parent: that is what a file or a mask
-// source means (the file and every file of that name below its folder, as the internal writer does), but a
-// folder source "/x/dados/" would also pack every other "dados" folder below "/x/". So folders go into a
-// list of exact paths (fp.txt, taken with all they hold), files and masks into the recursive one (fi.txt).
+// The lists of an archive's sources (absolute and normalised already), relative to the root the script changes
+// to. 7-Zip takes a recursive list entry as a name to look for in every folder below its parent: that is what a
+// file or a mask source means (the file and every file of that name below its folder, as the internal writer
+// does), but a folder source "/x/dados/" would also pack every other "dados" folder below "/x/". So folders go
+// into a list of exact paths (fp.txt, taken with all they hold), files and masks into the recursive one (fi.txt).
+// Here every path has the one root "/"; on Windows each drive is a root of its own, with lists and a script of
+// its own named after its letter ("Cfi.txt", "C7zcomand.cmd"), each adding to the same archive.
 struct TListasFontes {
+    std::string Raiz;
+    std::string Prefixo;
     std::string Recursiva;
     std::string Exata;
 };
 
-TListasFontes ListasDeFontes(const TBackupFile& grupo) {
-    TListasFontes listas;
+std::string PrefixoDaRaiz(const std::string& raiz, size_t indice) {
+    if (raiz.size() == 3 && raiz[1] == ':')
+        return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(raiz[0]))));
+    return raiz == "/" ? std::string() : "R" + std::to_string(indice);
+}
+
+std::vector<TListasFontes> ListasDeFontes(const TBackupFile& grupo) {
+    std::vector<TListasFontes> raizes;
     for (const auto& item : grupo.BackupItems) {
-        const bool pasta = !item->FileName.empty() && item->FileName.back() == '/';
-        (pasta ? listas.Exata : listas.Recursiva).append(DesdeARaiz(item->FileName)).append("\n");
+        const std::string raiz = plataforma::RaizDoCaminho(item->FileName);
+        auto listas = std::find_if(raizes.begin(), raizes.end(),
+                                   [&raiz](const TListasFontes& l) { return IgualSemCaixa(l.Raiz, raiz); });
+        if (listas == raizes.end()) {
+            raizes.push_back({raiz, PrefixoDaRaiz(raiz, raizes.size()), {}, {}});
+            listas = raizes.end() - 1;
+        }
+        const char fim = item->FileName.empty() ? '\0' : item->FileName.back();
+        const bool pasta = fim == '/' || fim == '\\';
+        (pasta ? listas->Exata : listas->Recursiva).append(item->FileName.substr(raiz.size())).append("\n");
     }
-    return listas;
+    return raizes;
 }
 
 // 7-Zip here reads folders only with "/" (job files made on Windows use "\"), and takes a pattern that begins
@@ -79,22 +97,23 @@ std::string ListaDeExclusoes(const TnfrmBackup& job, const TBackupFile& grupo) {
 // output that the run reads, as they come (without -bsp1, 7-Zip writing into a pipe shows no progress). An archive of
 // the same name from an earlier run, which the new one is to replace, is never packed into it. With a password, "-p"
 // makes 7-Zip read it from its standard input, which the program fills through a pipe: no file and no process listing
-// ever holds it.
-std::string TextoScript(const TnfrmBackup& job, const std::string& destino, const TArquivoParcial& arquivo,
-                        const TListasFontes& listas, bool comExclusoes) {
-    std::string script = "cd / || exit 1\nexec ";
-    script.append(CitarParaShell(job.FFile7Zip)).append(" a -ssc -bsp1 -bso1 -bse2 ");
+// ever holds it. -scsUTF-8: the lists are UTF-8 (7-Zip for Windows reads the ANSI code page otherwise).
+plataforma::TRoteiro TextoScript(const TnfrmBackup& job, const std::string& destino, const TArquivoParcial& arquivo,
+                                 const TListasFontes& listas, bool comExclusoes) {
+    std::vector<std::string> argumentos = {"a", "-ssc", "-bsp1", "-bso1", "-bse2", "-scsUTF-8"};
     if (comExclusoes)
-        script.append(" -xr@").append(CitarParaShell(destino + "fe.txt"));
-    script.append(" ").append(CitarParaShell(std::string("-x!").append(DesdeARaiz(arquivo.Final()))));
-    script.append(" ").append(CitarParaShell(arquivo.Caminho()));
+        argumentos.push_back("-xr@" + destino + "fe.txt");
+    const std::string final = arquivo.Final();
+    if (IgualSemCaixa(final.substr(0, listas.Raiz.size()), listas.Raiz))
+        argumentos.push_back("-x!" + final.substr(listas.Raiz.size()));
+    argumentos.push_back(arquivo.Caminho());
     if (!listas.Exata.empty())
-        script.append(" -i@").append(CitarParaShell(destino + "fp.txt"));
+        argumentos.push_back("-i@" + destino + listas.Prefixo + "fp.txt");
     if (!listas.Recursiva.empty())
-        script.append(" -ir@").append(CitarParaShell(destino + "fi.txt"));
+        argumentos.push_back("-ir@" + destino + listas.Prefixo + "fi.txt");
     if (!job.FPassword.empty())
-        script.append(" -p");
-    return script.append("\n");
+        argumentos.push_back("-p");
+    return plataforma::TextoRoteiro(listas.Raiz, job.FFile7Zip, argumentos);
 }
 
 // 7-Zip's own codes: 0 done, 1 done with warnings (a file it could not read); anything else, a signal, our
@@ -103,23 +122,39 @@ bool ArquivoCompleto(uint32_t codigo) {
     return codigo == 0 || codigo == 1;
 }
 
-// Runs the script; true when the archive is complete and took its final name.
-bool ExecutarScript(TnfrmBackup& job, const std::string& script, TArquivoParcial& arquivo) {
+// Runs one script; its exit code.
+uint32_t ExecutarScript(TnfrmBackup& job, const std::string& script, const std::vector<std::string>& ambiente) {
+    const auto preparar = [&ambiente](std::vector<std::string>&, std::vector<std::string>& variaveis) {
+        variaveis.insert(variaveis.end(), ambiente.begin(), ambiente.end());
+    };
     const uint32_t codigo = ExecutarCapturando(
-        "/bin/sh " + CitarArgumento(script), "",
+        plataforma::LinhaRoteiro(script), "",
         [&job](const std::string& linha, bool& abortar) { Linha7Zip(job, linha, abortar); },
         [&job](bool& abortar) {
             job.Interface().ProcessarMensagens();
             if (job.Em7Zip)
                 abortar = job.Cancel7Zip;
         },
-        {}, job.FPassword.empty() ? std::string() : job.FPassword + "\n",
+        preparar, job.FPassword.empty() ? std::string() : job.FPassword + "\n",
         [&job](const std::string& texto, bool& abortar) { Progresso7Zip(job, texto, abortar); });
     if (codigo == 259)
         throw EAbortSilencioso();
     if (codigo != 0)
         AcrescentarTexto(job.FErro, "Erro " + std::to_string(static_cast<int32_t>(codigo)) + " executando: " + script +
                                         "\r\n" + job.FLogCmd);
+    return codigo;
+}
+
+// Runs the scripts of an archive's roots in turn, each adding to the archive; true when the archive is
+// complete and took its final name.
+bool ExecutarScripts(TnfrmBackup& job, const std::vector<std::pair<std::string, plataforma::TRoteiro>>& scripts,
+                     TArquivoParcial& arquivo) {
+    uint32_t codigo = 0;
+    for (const auto& [script, roteiro] : scripts) {
+        codigo = ExecutarScript(job, script, roteiro.Ambiente);
+        if (!ArquivoCompleto(codigo))
+            break;
+    }
     if (!ArquivoExiste(arquivo.Caminho())) {
         AcrescentarTexto(job.FErro, "Arquivo não foi criado: " + arquivo.Final());
         return false;
@@ -151,22 +186,25 @@ bool CompactarArquivo7Zip(TnfrmBackup& job, const TBackupFile& grupo, const std:
             AcrescentarTexto(job.FErro, falta);
     TArquivoParcial arquivo(destino + nome);
     const bool comExclusoes = !job.MemoExclusao.Linhas().empty();
-    const TListasFontes listas = ListasDeFontes(grupo);
-    if (!listas.Exata.empty())
-        CriarArquivoNovo(destino + "fp.txt", listas.Exata);
-    if (!listas.Recursiva.empty())
-        CriarArquivoNovo(destino + "fi.txt", listas.Recursiva);
     if (comExclusoes)
         CriarArquivoNovo(destino + "fe.txt", ListaDeExclusoes(job, grupo));
-    const std::string script = destino + "7zcomand.sh";
-    CriarArquivoNovo(script, TextoScript(job, destino, arquivo, listas, comExclusoes));
+    std::vector<std::pair<std::string, plataforma::TRoteiro>> scripts;
+    for (const TListasFontes& listas : ListasDeFontes(grupo)) {
+        if (!listas.Exata.empty())
+            CriarArquivoNovo(destino + listas.Prefixo + "fp.txt", listas.Exata);
+        if (!listas.Recursiva.empty())
+            CriarArquivoNovo(destino + listas.Prefixo + "fi.txt", listas.Recursiva);
+        const std::string script = destino + listas.Prefixo + "7zcomand" + plataforma::ExtensaoRoteiro();
+        scripts.emplace_back(script, TextoScript(job, destino, arquivo, listas, comExclusoes));
+        CriarArquivoNovo(script, scripts.back().second.Texto);
+    }
 
     job.FLogCmd.clear();
     job.Em7Zip = true;
     job.Cancel7Zip = false;
     job.DefinirProgressoMaximo(100);
     job.DefinirProgressoPosicao(0);
-    return ExecutarScript(job, script, arquivo);
+    return ExecutarScripts(job, scripts, arquivo);
 }
 
 // The first destination as an absolute folder: the script changes to the root before 7-Zip reads any path,
@@ -183,10 +221,13 @@ std::string CitarParaShell(const std::string& _ATexto) {
 }
 
 bool Localizar7Zip(TnfrmBackup& _AJob) {
-    _AJob.FFile7Zip = plataforma::LocalizarPrograma("7zz");
-    if (_AJob.FFile7Zip.empty())
-        _AJob.FFile7Zip = plataforma::LocalizarPrograma("7z");
-    return !_AJob.FFile7Zip.empty() && ArquivoExiste(_AJob.FFile7Zip);
+    _AJob.FFile7Zip.clear();
+    for (const std::string& lugar : plataforma::LugaresSeteZip()) {
+        _AJob.FFile7Zip = lugar;
+        if (ArquivoExiste(lugar))
+            return true;
+    }
+    return false;
 }
 
 void Compactar7Zip(TnfrmBackup& _AJob, TListaBackupFile& _AGrupos) {

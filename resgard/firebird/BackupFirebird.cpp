@@ -1,8 +1,10 @@
 #include "resgard/firebird/BackupFirebird.h"
 
+#include "common/EErro.h"
 #include "common/U_Funcoes.h"
 #include "common/nUtilMini.h"
 #include "platform/Caminhos.h"
+#include "platform/Recursos.h"
 #include "resgard/core/Resgard_U.h"
 #include "resgard/firebird/AlinharVersoes.h"
 #include "resgard/firebird/BackupGbak.h"
@@ -84,6 +86,9 @@ std::string RecuperarAntesDaExecucao(TnfrmBackup& job) {
 
 std::vector<std::string> BackupFirebird(TnfrmBackup& _AJob) {
     std::vector<std::string> backups;
+    if (_AJob.CheckBoxRestore.Marcado() && !_AJob.Entradas().empty() && !plataforma::cReconstrucaoDisponivel)
+        throw EErro("A opção \"Restore ao Finalizar\" ainda não está disponível nesta versão para Windows: "
+                    "desmarque-a no trabalho para fazer o backup das bases.");
     const std::string pasta = _AJob.FDirDestino + "Firebird" + plataforma::cSeparador;
     CriarPastas(pasta);
     _AJob.DefinirProgressoMaximo(static_cast<int64_t>(_AJob.Entradas().size()));
