@@ -1,6 +1,7 @@
 #include "common/TlsCurl.h"
 
 #include "common/EErro.h"
+#include "platform/CertificadosSistema.h"
 #include "platform/ErroSistema.h"
 #include "platform/OperacoesArquivo.h"
 
@@ -11,8 +12,8 @@ void Conferir(CURLcode _ACodigo) {
         throw EErro(curl_easy_strerror(_ACodigo));
 }
 
-// The certificates of the company's authority, with the system's bundle in front: libcurl takes a given
-// set of certificates in place of its default bundle, not besides it.
+// The certificates of the company's authority, with the system's in front: libcurl takes a given set of
+// certificates in place of its default bundle (on Windows, of the system's store), not besides it.
 std::string CertificadosConfiaveis(CURL* _AHandle, const std::string& _AArquivoCA) {
     std::string proprios;
     if (const int erro = plataforma::LerArquivoInteiro(_AArquivoCA, proprios))
@@ -20,9 +21,9 @@ std::string CertificadosConfiaveis(CURL* _AHandle, const std::string& _AArquivoC
                     "\" (ArquivoCA): " + plataforma::TextoErro(erro));
     if (proprios.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
         throw EErro("O arquivo de certificados \"" + _AArquivoCA + "\" (ArquivoCA) não contém certificados PEM.");
-    std::string sistema;
+    std::string sistema = plataforma::CertificadosRaizSistema();
     char* pacote = nullptr;
-    if (curl_easy_getinfo(_AHandle, CURLINFO_CAINFO, &pacote) == CURLE_OK && pacote != nullptr)
+    if (sistema.empty() && curl_easy_getinfo(_AHandle, CURLINFO_CAINFO, &pacote) == CURLE_OK && pacote != nullptr)
         plataforma::LerArquivoInteiro(
             pacote, sistema); // without a readable bundle the system's certificate folder still counts
     return sistema + "\n" + proprios;
@@ -33,6 +34,10 @@ std::string CertificadosConfiaveis(CURL* _AHandle, const std::string& _AArquivoC
 void ConfigurarTlsCurl(CURL* _AHandle, const std::string& _AArquivoCA) {
     Conferir(curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYPEER, 1L));
     Conferir(curl_easy_setopt(_AHandle, CURLOPT_SSL_VERIFYHOST, 2L));
+    // Windows' TLS refuses a certificate whose revocation it cannot look up (a company's own authority
+    // seldom publishes a list); one that is known to be revoked is still refused. Other TLS libraries
+    // ignore the option.
+    Conferir(curl_easy_setopt(_AHandle, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT)));
     if (_AArquivoCA.empty())
         return;
     const std::string certificados = CertificadosConfiaveis(_AHandle, _AArquivoCA);

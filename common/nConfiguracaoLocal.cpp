@@ -5,6 +5,7 @@
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
 #include "platform/Caminhos.h"
+#include "platform/CaminhosUtf8.h"
 #include "platform/Hexadecimal.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ unsigned NucleosCompactacao() {
 
 std::string ArquivoCA() {
     const std::string arquivo = Aparar(ConfiguracaoLocal("ArquivoCA", ""));
-    if (arquivo.empty() || arquivo.front() == plataforma::cSeparador)
+    if (arquivo.empty() || plataforma::CaminhoAbsoluto(arquivo))
         return arquivo;
     return PastaDoCaminho(CaminhoConfiguracao()) + arquivo;
 }
