@@ -1,0 +1,13 @@
+#include "platform/Agendador.h"
+
+#include "platform/windows/AgendadorTarefasWindows.h"
+
+namespace plataforma {
+
+TAgendador& AgendadorDoSistema() {
+    static const std::unique_ptr<windows::TArmazemTarefas> armazem = windows::ArmazemTarefasDoSistema();
+    static windows::TAgendadorTarefasWindows agendador(*armazem);
+    return agendador;
+}
+
+} // namespace plataforma
