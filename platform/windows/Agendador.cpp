@@ -5,7 +5,7 @@
 namespace plataforma {
 
 TAgendador& AgendadorDoSistema() {
-    static const std::unique_ptr<windows::TArmazemTarefas> armazem = windows::ArmazemTarefasDoSistema();
+    static const std::unique_ptr<windows::TArmazemTarefas> armazem = windows::ArmazemTarefasEscolhido();
     static windows::TAgendadorTarefasWindows agendador(*armazem);
     return agendador;
 }

@@ -35,4 +35,8 @@ public:
 // on its own and lets go of every COM object before it returns.
 std::unique_ptr<TArmazemTarefas> ArmazemTarefasDoSistema();
 
+// The system's store, or the folder that MARDENO_TAREFAS_GRAVADAS names (the program's tests under Wine, whose
+// Task Scheduler cannot keep a task whole).
+std::unique_ptr<TArmazemTarefas> ArmazemTarefasEscolhido();
+
 } // namespace plataforma::windows

@@ -203,12 +203,22 @@ FtpEmail)
 Agendamento)
     criar_dados
     criar_trabalho 0
+    # Wine's Task Scheduler keeps neither a task's trigger nor its action and lists nothing: the program's
+    # store is a folder here (the platform tests register with the real one).
+    mkdir -p "$tmp/tarefas"
+    export MARDENO_TAREFAS_GRAVADAS
+    MARDENO_TAREFAS_GRAVADAS=$(janela "$tmp/tarefas")
     # "a", then Enter for every field of the task (each keeps the value shown), then quit.
     printf 'a\n\n\n\n\n\n\n\n\n\n\n\nq\n' | cli "$(janela "$trabalho")" >"$tmp/agendar.txt" 2>&1 ||
         falhar "scheduling ended with $?: $(cat "$tmp/agendar.txt")"
-    tarefa=$(find "$WINEPREFIX/drive_c/windows/system32/tasks" -maxdepth 1 -iname '*Diário*' | head -n 1)
-    [ -n "$tarefa" ] || falhar "Wine's Task Scheduler has no task: $(cat "$tmp/agendar.txt")"
-    rm -f "$tarefa"
+    tarefa=$(find "$tmp/tarefas" -maxdepth 1 -name '*.xml' | head -n 1)
+    [ -n "$tarefa" ] || falhar "no task was registered: $(cat "$tmp/agendar.txt")"
+    case "$(basename "$tarefa")" in *Diário*) ;; *) falhar "task named $(basename "$tarefa")" ;; esac
+    grep -q '<StartBoundary>[0-9-]*T12:10:00</StartBoundary>' "$tarefa" || falhar "not at 12:10: $(cat "$tarefa")"
+    grep -q '<DaysInterval>1</DaysInterval>' "$tarefa" || falhar "not daily: $(cat "$tarefa")"
+    grep -q '<Command>.*Programas Ação\\resgard-cli\.exe</Command>' "$tarefa" || falhar "program: $(cat "$tarefa")"
+    grep -q '<Arguments>.*Diário\.rsg.*/auto.*</Arguments>' "$tarefa" || falhar "arguments: $(cat "$tarefa")"
+    grep -q '<LogonType>InteractiveToken</LogonType>' "$tarefa" || falhar "logon: $(cat "$tarefa")"
     ;;
 
 ReconstrucaoRecusada)
