@@ -72,9 +72,9 @@ std::vector<unsigned char> Interfaces() {
     std::vector<unsigned char> memoria;
     for (int tentativa = 0; tentativa < 4; ++tentativa) {
         memoria.resize(tamanho);
-        const ULONG resultado =
-            GetAdaptersAddresses(AF_UNSPEC, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
-                                 nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(memoria.data()), &tamanho);
+        const ULONG resultado = GetAdaptersAddresses(
+            0 /* every family */, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER, nullptr,
+            reinterpret_cast<IP_ADAPTER_ADDRESSES*>(memoria.data()), &tamanho);
         if (resultado == ERROR_SUCCESS)
             return memoria;
         if (resultado != ERROR_BUFFER_OVERFLOW)
@@ -131,7 +131,7 @@ bool EhEstaMaquina(const std::string& _AServidor) {
     if (!soquetes.Iniciado())
         return false;
     ADDRINFOW pedido{};
-    pedido.ai_family = AF_UNSPEC;
+    pedido.ai_family = 0; // every family
     pedido.ai_socktype = SOCK_STREAM;
     ADDRINFOW* encontrados = nullptr;
     if (GetAddrInfoW(windows::Largo(nome).c_str(), nullptr, &pedido, &encontrados) != 0)
