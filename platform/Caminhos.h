@@ -27,4 +27,9 @@ std::string ArquivoConfigSyncthing();
 // The root of the folders that Syncthing shares with the cloud, with its trailing separator ("c:\Tavo\").
 std::string PastaCompartilhadaSyncthing();
 
+// The root folder of the Firebird installation, with its trailing separator: where firebird.msg lives. On
+// Windows the Firebird installer's registry value "DefaultInstance" when it holds text, used as it stands;
+// otherwise (and on Linux, where no registry names it) the parent of the program's folder.
+std::string PastaRaizFirebird();
+
 } // namespace plataforma

@@ -13,7 +13,16 @@ std::string Utf8DeCaminho(const std::filesystem::path& _ACaminho) {
 }
 
 bool CaminhoAbsoluto(std::string_view _ACaminho) {
+#ifdef _WIN32
+    // A drive and its root ("C:\x"), or a share or device ("\\srv\x", "\\?\C:\x"); MinGW's library does not
+    // count the shares.
+    const auto separador = [](char c) { return c == '\\' || c == '/'; };
+    if (_ACaminho.size() >= 3 && _ACaminho[1] == ':' && separador(_ACaminho[2]))
+        return (_ACaminho[0] >= 'A' && _ACaminho[0] <= 'Z') || (_ACaminho[0] >= 'a' && _ACaminho[0] <= 'z');
+    return _ACaminho.size() >= 3 && separador(_ACaminho[0]) && separador(_ACaminho[1]) && !separador(_ACaminho[2]);
+#else
     return CaminhoDeUtf8(_ACaminho).is_absolute();
+#endif
 }
 
 } // namespace plataforma

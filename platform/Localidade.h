@@ -39,15 +39,25 @@ TLocalidade LocalidadeBrasil();
 // The values of the POSIX "C" locale, also the fallback when the user's locale cannot be loaded.
 TLocalidade LocalidadeC();
 
-// The value of an environment variable, "" when it is not set.
-using TLeitorVariavel = std::function<std::string(const std::string& _ANome)>;
-
 struct TNomesLocalidade {
     std::string Datas;   // the locale of month and day names, date and time formats
     std::string Numeros; // the locale of the decimal and thousands separators
 
     bool operator==(const TNomesLocalidade&) const = default;
 };
+
+// The record of the named locales as the system describes them ("pt_BR.UTF-8" on Linux, "pt-BR" on Windows;
+// "C" and "POSIX" everywhere); a part whose locale cannot be loaded keeps the values of the C locale.
+TLocalidade CarregarLocalidade(const TNomesLocalidade& _ANomes);
+
+// The record of the user's locale (on Windows the user's regional settings).
+TLocalidade LocalidadeDoUsuario();
+
+#ifndef _WIN32
+// On Linux the environment and the system's files name the user's locale.
+
+// The value of an environment variable, "" when it is not set.
+using TLeitorVariavel = std::function<std::string(const std::string& _ANome)>;
 
 // The locales the user chose, category by category: LC_ALL, else LC_TIME (LC_NUMERIC for numbers), else LANG.
 // A scheduler may start us with a bare environment, so a category that the environment leaves open is looked
@@ -56,17 +66,13 @@ struct TNomesLocalidade {
 TNomesLocalidade EscolherLocalidades(const TLeitorVariavel& _AAmbiente,
                                      const std::vector<std::string>& _AArquivosPadrao);
 
-// The record of the named locales as the system describes them; a part whose locale cannot be loaded keeps
-// the values of the C locale.
-TLocalidade CarregarLocalidade(const TNomesLocalidade& _ANomes);
-
 // The system's files that name the default locale ("/etc/default/locale", "/etc/locale.conf").
 std::vector<std::string> ArquivosLocalidadePadrao();
-// The record of the user's locale: the process environment and the system's default files.
-TLocalidade LocalidadeDoUsuario();
+// The record of the locale that this environment and these default files name.
 TLocalidade LocalidadeDoUsuario(const TLeitorVariavel& _AAmbiente, const std::vector<std::string>& _AArquivosPadrao);
+#endif
 
-// What part of a strftime format a mask is made of.
+// What part of a system's date or time format a mask is made of.
 enum class TParteFormato {
     Tudo,           // every conversion the mask language can express
     DataLonga,      // the date conversions only, with the full month and day names
@@ -81,5 +87,13 @@ std::string MascaraDeStrftime(std::string_view _AFormato, std::string_view _ASep
                               std::string_view _ASeparadorHora, TParteFormato _AParte = TParteFormato::Tudo);
 // The literal text between the first two conversions of a strftime format, or _APadrao when they touch.
 std::string SeparadorDeStrftime(std::string_view _AFormato, std::string_view _APadrao);
+
+// Translates a Windows date or time picture (d dd ddd dddd, M MM MMM MMMM, y yy yyyy, h hh H HH, m mm, s ss,
+// t tt, '...' quoted text) into the mask language, as MascaraDeStrftime does for strftime: the same parts, the
+// same treatment of separators and literal text; the era (g) is left out.
+std::string MascaraDeFiguraWindows(std::string_view _AFigura, std::string_view _ASeparadorData,
+                                   std::string_view _ASeparadorHora, TParteFormato _AParte = TParteFormato::Tudo);
+// The literal text between the first two pictures, or _APadrao when they touch.
+std::string SeparadorDeFiguraWindows(std::string_view _AFigura, std::string_view _APadrao);
 
 } // namespace plataforma

@@ -1,7 +1,8 @@
-// The system describes its date and time formats for strftime; the formatter of the program reads masks.
+// Linux describes its date and time formats for strftime; the formatter of the program reads masks.
 // This translates the one into the other.
 
 #include "platform/Localidade.h"
+#include "platform/LocalidadeMascara.h"
 
 #include <string>
 #include <vector>
@@ -10,12 +11,9 @@ namespace plataforma {
 
 namespace {
 
-enum class TClasse { Data, Hora, Segundos, Outra, Literal };
-
-struct TPeca {
-    TClasse Classe;
-    std::string Texto; // the mask of a conversion, or the literal text
-};
+using mascara::AcrescentarLiteral;
+using mascara::TClasse;
+using mascara::TPeca;
 
 struct TConversao {
     char Letra;
@@ -58,13 +56,6 @@ const char* Composta(char letra) {
     }
 }
 
-void AcrescentarLiteral(std::vector<TPeca>& pecas, const std::string& texto) {
-    if (!pecas.empty() && pecas.back().Classe == TClasse::Literal)
-        pecas.back().Texto += texto;
-    else
-        pecas.push_back({TClasse::Literal, texto});
-}
-
 void Decompor(std::string_view formato, bool longa, std::vector<TPeca>& pecas) {
     for (size_t i = 0; i < formato.size(); ++i) {
         if (formato[i] != '%' || i + 1 >= formato.size()) {
@@ -99,112 +90,19 @@ void Decompor(std::string_view formato, bool longa, std::vector<TPeca>& pecas) {
     }
 }
 
-bool Mantida(TClasse classe, TParteFormato parte) {
-    switch (parte) {
-    case TParteFormato::Tudo:
-        return classe != TClasse::Outra;
-    case TParteFormato::DataLonga:
-        return classe == TClasse::Data;
-    case TParteFormato::HoraSemSegundos:
-        return classe == TClasse::Hora;
-    }
-    return false;
-}
-
-// Leaves out the conversions of other parts. The literal text around them goes too, except that two kept
-// conversions stay apart by the last literal text between them ("%e %H:%M %Y" keeps one blank).
-std::vector<TPeca> Filtrar(const std::vector<TPeca>& pecas, TParteFormato parte) {
-    std::vector<TPeca> resultado;
-    std::vector<TPeca> trecho; // literals and left-out conversions since the last kept conversion
-    bool removeuNoTrecho = false;
-    bool houveMantida = false;
-    for (const auto& peca : pecas) {
-        if (peca.Classe == TClasse::Literal) {
-            trecho.push_back(peca);
-            continue;
-        }
-        if (!Mantida(peca.Classe, parte)) {
-            removeuNoTrecho = true;
-            trecho.push_back({TClasse::Outra, {}});
-            continue;
-        }
-        if (!removeuNoTrecho) {
-            for (const auto& t : trecho)
-                resultado.push_back(t);
-        } else if (houveMantida) {
-            for (auto t = trecho.rbegin(); t != trecho.rend(); ++t)
-                if (t->Classe == TClasse::Literal) {
-                    resultado.push_back(*t);
-                    break;
-                }
-        }
-        resultado.push_back(peca);
-        trecho.clear();
-        removeuNoTrecho = false;
-        houveMantida = true;
-    }
-    if (!removeuNoTrecho)
-        for (const auto& t : trecho)
-            resultado.push_back(t);
-    return resultado;
-}
-
-std::string Citar(const std::string& literal) {
-    bool precisa = false;
-    for (char c : literal)
-        precisa = precisa || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '"' || c == '/' ||
-                  c == ':';
-    if (!precisa)
-        return literal;
-    // A single quote cannot stand inside single quotes, so it goes between double ones.
-    std::string resultado;
-    std::string trecho;
-    auto fechar = [&]() {
-        if (!trecho.empty())
-            resultado += "'" + trecho + "'";
-        trecho.clear();
-    };
-    for (char c : literal) {
-        if (c == '\'') {
-            fechar();
-            resultado += "\"'\"";
-        } else {
-            trecho += c;
-        }
-    }
-    fechar();
-    return resultado;
-}
-
 } // namespace
 
 std::string MascaraDeStrftime(std::string_view _AFormato, std::string_view _ASeparadorData,
                               std::string_view _ASeparadorHora, TParteFormato _AParte) {
     std::vector<TPeca> pecas;
     Decompor(_AFormato, _AParte == TParteFormato::DataLonga, pecas);
-    std::string mascara;
-    for (const auto& peca : Filtrar(pecas, _AParte)) {
-        if (peca.Classe != TClasse::Literal)
-            mascara += peca.Texto;
-        else if (peca.Texto == _ASeparadorData)
-            mascara += "/";
-        else if (peca.Texto == _ASeparadorHora)
-            mascara += ":";
-        else
-            mascara += Citar(peca.Texto);
-    }
-    return mascara;
+    return mascara::Montar(pecas, _ASeparadorData, _ASeparadorHora, _AParte);
 }
 
 std::string SeparadorDeStrftime(std::string_view _AFormato, std::string_view _APadrao) {
     std::vector<TPeca> pecas;
     Decompor(_AFormato, false, pecas);
-    for (size_t i = 0; i + 2 < pecas.size(); ++i)
-        if (pecas[i].Classe != TClasse::Literal)
-            return pecas[i + 1].Classe == TClasse::Literal && pecas[i + 2].Classe != TClasse::Literal
-                       ? pecas[i + 1].Texto
-                       : std::string(_APadrao);
-    return std::string(_APadrao);
+    return mascara::SeparadorEntreConversoes(pecas, _APadrao);
 }
 
 } // namespace plataforma

@@ -25,6 +25,12 @@ std::string PastaPrograma() {
     return exe.substr(0, exe.rfind(cSeparador) + 1);
 }
 
+std::string PastaRaizFirebird() {
+    const std::string programa = PastaPrograma();
+    const size_t separador = programa.rfind(cSeparador, programa.size() - 2);
+    return separador == std::string::npos ? std::string(1, cSeparador) : programa.substr(0, separador + 1);
+}
+
 std::string PastaUsuarioProduto() {
     return "/nMardeno/Usuario/";
 }

@@ -12,10 +12,14 @@ using plataforma::CaminhoDeUtf8;
 using plataforma::Utf8DeCaminho;
 
 // A file made through std::filesystem under our name is found under the same bytes by the system's own calls
-// and by a listing. The Latin-1 name is no UTF-8: Linux keeps such names byte for byte, and so must we.
+// and by a listing. The Latin-1 name is no UTF-8: Linux keeps such names byte for byte, and so must we (Windows
+// names are UTF-16, which no such name can become).
 TEST(CaminhosUtf8, NomesVoltamComOsMesmosBytes) {
     TPastaTemporaria pasta;
-    std::vector<std::string> nomes = {"Ação Çedilha ñ 日本 €.txt", "caf\xE9.txt"};
+    std::vector<std::string> nomes = {"Ação Çedilha ñ 日本 €.txt"};
+#ifndef _WIN32
+    nomes.push_back("caf\xE9.txt");
+#endif
     for (const std::string& nome : nomes) {
         std::ofstream(CaminhoDeUtf8(pasta / nome)) << nome;
         EXPECT_EQ(LerArquivoTeste(pasta / nome), nome);
@@ -44,6 +48,9 @@ TEST(CaminhosUtf8, CaminhoAbsoluto) {
              {"C:\\dados\\a", false, true},
              {"C:dados", false, false},
              {"\\\\servidor\\pasta\\a", false, true},
+             {"\\\\?\\C:\\dados", false, true},
+             {"\\\\\\a", false, false},
+             {"1:\\a", false, false},
          }) {
 #ifdef _WIN32
         const bool esperado = c.windows;

@@ -203,9 +203,5 @@ void AlinharVersoesFirebird(const std::string& _APastaPrograma, const std::strin
 }
 
 void AlinharVersoesFirebird() {
-    const std::string programa = plataforma::PastaPrograma();
-    // No registry names the Firebird root here: it is the program folder's parent.
-    std::string raiz = programa.substr(0, programa.size() - 1);
-    raiz = PastaDoCaminho(raiz);
-    AlinharVersoesFirebird(programa, ComSeparadorFinal(raiz), VersaoClienteFirebird());
+    AlinharVersoesFirebird(plataforma::PastaPrograma(), plataforma::PastaRaizFirebird(), VersaoClienteFirebird());
 }
