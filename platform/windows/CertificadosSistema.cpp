@@ -1,7 +1,8 @@
 #include "platform/CertificadosSistema.h"
 
-#include <wincrypt.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <wincrypt.h>
 
 #include <memory>
 

@@ -46,7 +46,7 @@ criar_dados() {
 }
 
 # job.rsg in "Trabalhos ç": sources, two destinations (the second gets a copy), the archiver; more settings
-# as extra lines of the [nfrmBackup] section.
+# as extra lines of the [nfrmBackup] section. In Windows-1252, as the Windows program writes job files.
 trabalho=
 criar_trabalho() {
     local usar7zip=$1
@@ -62,7 +62,7 @@ criar_trabalho() {
         printf 'CheckBoxUsar7Zip=%s\r\n' "$usar7zip"
         local linha
         for linha in "$@"; do printf '%s\r\n' "$linha"; done
-    } >"$trabalho"
+    } | iconv -f UTF-8 -t CP1252 >"$trabalho"
 }
 
 # Passwords go in through the console, as a user types them (from a pipe: one line each); then saved.
