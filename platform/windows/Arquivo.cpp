@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace plataforma {
@@ -31,7 +32,7 @@ DWORD Acesso(const TOpcoesArquivo& _AOpcoes) {
         // Append only, without the right to write elsewhere: the system then puts every write at the end
         // in one piece, also against another process appending to the same record.
         acesso |=
-            _AOpcoes.Anexar ? FILE_APPEND_DATA | FILE_WRITE_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE : GENERIC_WRITE;
+            _AOpcoes.Anexar ? FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE : GENERIC_WRITE;
     }
     return acesso;
 }
@@ -81,6 +82,53 @@ private:
     HANDLE FManipulador;
     LARGE_INTEGER FPosicao{};
     bool FGuardada = false;
+};
+
+// Whether the handle may only append (TOpcoesArquivo::Anexar): the access it was granted, from the system.
+bool SoAnexa(HANDLE _AManipulador) {
+    struct TAcessoConcedido {
+        ACCESS_MASK Acesso;
+    };
+    struct TEstadoES {
+        LONG_PTR Estado;
+        ULONG_PTR Informacao;
+    };
+    using TConsultar = LONG(NTAPI*)(HANDLE, TEstadoES*, void*, ULONG, int);
+    static const auto consultar = reinterpret_cast<TConsultar>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    constexpr int cFileAccessInformation = 8;
+    TAcessoConcedido acesso{};
+    TEstadoES estado{};
+    return consultar != nullptr &&
+           consultar(_AManipulador, &estado, &acesso, sizeof acesso, cFileAccessInformation) >= 0 &&
+           (acesso.Acesso & FILE_APPEND_DATA) && !(acesso.Acesso & FILE_WRITE_DATA);
+}
+
+// Writers of one record take turns through a lock on a byte far beyond any end of file. Windows puts each
+// write of an append-only handle at the end in one piece by itself; Wine seeks to the end and then writes,
+// and two writers there would write over each other's lines.
+class TVezDeAnexar {
+public:
+    explicit TVezDeAnexar(HANDLE _AManipulador) : FManipulador(_AManipulador) {
+        FPosicao.OffsetHigh = 0x40000000;
+        FPosicao.Offset = 1;
+        FTravado = ::LockFileEx(FManipulador, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &FPosicao) != 0;
+        ::SetFilePointerEx(FManipulador, LARGE_INTEGER{}, nullptr, FILE_END);
+    }
+    ~TVezDeAnexar() {
+        if (FTravado) {
+            const DWORD erro = ::GetLastError();
+            ::UnlockFileEx(FManipulador, 0, 1, 0, &FPosicao);
+            ::SetLastError(erro);
+        }
+    }
+    TVezDeAnexar(const TVezDeAnexar&) = delete;
+    TVezDeAnexar& operator=(const TVezDeAnexar&) = delete;
+
+private:
+    HANDLE FManipulador;
+    OVERLAPPED FPosicao{};
+    bool FTravado = false;
 };
 
 } // namespace
@@ -142,6 +190,9 @@ int TArquivo::Ler(void* _ADestino, size_t _ATamanho, size_t& _ALidos) {
 }
 
 int TArquivo::Gravar(const void* _ADados, size_t _ATamanho) {
+    std::optional<TVezDeAnexar> vez;
+    if (SoAnexa(Manipulador(FNativo)))
+        vez.emplace(Manipulador(FNativo));
     const char* dados = static_cast<const char*>(_ADados);
     while (_ATamanho > 0) {
         DWORD gravados = 0;

@@ -24,6 +24,12 @@ bool Trocar(const std::wstring& _ADe, const std::wstring& _APara, DWORD _AOpcoes
     return ::MoveFileExW(_ADe.c_str(), _APara.c_str(), _AOpcoes | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool PodeRenomear(const std::wstring& _ACaminho) {
+    return static_cast<bool>(windows::ManipuladorArquivo(::CreateFileW(
+        _ACaminho.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
+}
+
 bool MesmoArquivo(const std::string& _AUm, const std::string& _AOutro) {
     TInfoArquivo um, outro;
     return InfoCaminho(_AUm, false, um) == 0 && InfoCaminho(_AOutro, false, outro) == 0 &&
@@ -52,9 +58,12 @@ int ApagarArquivoDuravel(const std::string& _ACaminho) {
 int TrocarArquivos(const std::string& _AFixo, const std::string& _AOutro) {
     const std::string aparte = _AOutro + ".trocando";
     const std::wstring fixo = CaminhoLargo(_AFixo), outro = CaminhoLargo(_AOutro), lado = CaminhoLargo(aparte);
-    TInfoArquivo info;
-    if (InfoCaminho(_AFixo, false, info) != 0 || InfoCaminho(_AOutro, false, info) != 0)
+    // Someone who holds either file without letting it be renamed (a server with the database open) makes us
+    // fail here, before anything changed: past the second name, such a holder would keep us from removing it.
+    // Not held open: Windows renames nothing over a file that anyone, we included, has open.
+    if (!PodeRenomear(fixo) || !PodeRenomear(outro))
         return Erro();
+    TInfoArquivo info;
     if (InfoCaminho(aparte, false, info) == 0) {
         // Only a mere second name of one of the two goes; anything else there is not ours to remove.
         if (!MesmoArquivo(aparte, _AFixo) && !MesmoArquivo(aparte, _AOutro))

@@ -74,6 +74,19 @@ uint64_t TempoDesde1601(int64_t _ASegundos, uint32_t _ANanossegundos) {
     return static_cast<uint64_t>(_ASegundos * 10000000 + _ANanossegundos / 100 + cDe1601A1970);
 }
 
+bool AtributosDaEntrada(const std::string& _ACaminho, uint32_t& _AAtributos, uint32_t& _AMarcaReparse) {
+    WIN32_FIND_DATAW dados{};
+    HANDLE busca =
+        ::FindFirstFileExW(CaminhoLargo(_ACaminho).c_str(), FindExInfoBasic, &dados, FindExSearchNameMatch, nullptr, 0);
+    if (busca == INVALID_HANDLE_VALUE)
+        return false;
+    ::FindClose(busca);
+    _AAtributos = dados.dwFileAttributes;
+    // dwReserved0 holds the reparse tag when the entry is a reparse point.
+    _AMarcaReparse = (dados.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? dados.dwReserved0 : 0;
+    return true;
+}
+
 bool EhLigacao(uint32_t _AAtributos, uint32_t _AMarcaReparse) {
     if ((_AAtributos & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
         return false;

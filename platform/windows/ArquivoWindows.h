@@ -29,6 +29,11 @@ int InfoDeManipulador(void* _AManipulador, TInfoArquivo& _AInfo);
 void TempoDesde1970(uint64_t _ADesde1601, int64_t& _ASegundos, uint32_t& _ANanossegundos);
 uint64_t TempoDesde1601(int64_t _ASegundos, uint32_t _ANanossegundos);
 
+// The attributes and reparse tag that the folder's listing gives for the entry at the path (the entry itself,
+// never what a link leads to; under Wine the only place where a link to a folder shows as one). False when
+// there is no such entry.
+bool AtributosDaEntrada(const std::string& _ACaminho, uint32_t& _AAtributos, uint32_t& _AMarcaReparse);
+
 // A reparse point that stands for another name (a symbolic link, a junction), as opposed to one that only
 // keeps a file's data elsewhere (deduplication, cloud placeholders), which is still the file itself.
 bool EhLigacao(uint32_t _AAtributos, uint32_t _AMarcaReparse);

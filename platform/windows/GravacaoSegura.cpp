@@ -209,6 +209,13 @@ bool Passageiro(DWORD _AErro) {
     return _AErro == ERROR_ACCESS_DENIED || _AErro == ERROR_SHARING_VIOLATION;
 }
 
+// Whether ReplaceFileW can take the target away: not while someone holds it without letting others delete it
+// (and Wine would leave a stray "rf*.tmp" behind at each such attempt).
+bool PodeSairDoLugar(const std::wstring& _AAlvo) {
+    return static_cast<bool>(windows::ManipuladorArquivo(
+        ::CreateFileW(_AAlvo.c_str(), DELETE, cCompartilharTudo, nullptr, OPEN_EXISTING, 0, nullptr)));
+}
+
 // Puts the temporary file in the target's place in one step. Windows refuses that rename while anyone has
 // the target open, even someone who lets others delete it (a reader of the job, a backup of it);
 // ReplaceFileW then still replaces it, keeping the target's ACL and attributes.
@@ -219,7 +226,7 @@ void TomarOLugar(TTemporarioGravacao& _ATemporario, const std::string& _AAlvo, b
         if (::MoveFileExW(de.c_str(), para.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             break;
         DWORD erro = ::GetLastError();
-        if (Passageiro(erro) && _AExiste) {
+        if (Passageiro(erro) && _AExiste && PodeSairDoLugar(para)) {
             _ATemporario.Fechar();
             if (::ReplaceFileW(para.c_str(), de.c_str(), nullptr,
                                REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))

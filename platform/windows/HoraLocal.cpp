@@ -18,10 +18,14 @@ bool CamposHoraLocal(std::time_t _AMomento, THoraLocal& _AHora) {
     if (!::FileTimeToSystemTime(&utc, &sistema))
         return false;
     // The zone's rules of that year (the dynamic zone), not this year's: a date of 2012 in a zone that has
-    // since dropped summer time keeps the offset it had then.
+    // since dropped summer time keeps the offset it had then. Looked up at run time: Wine lacks the call, and
+    // then this year's rules serve.
+    using TConverter = BOOL(WINAPI*)(const DYNAMIC_TIME_ZONE_INFORMATION*, const SYSTEMTIME*, SYSTEMTIME*);
+    static const auto converter = reinterpret_cast<TConverter>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "SystemTimeToTzSpecificLocalTimeEx")));
     DYNAMIC_TIME_ZONE_INFORMATION zona{};
-    const bool temZona = ::GetDynamicTimeZoneInformation(&zona) != TIME_ZONE_ID_INVALID;
-    if (!(temZona && ::SystemTimeToTzSpecificLocalTimeEx(&zona, &sistema, &local)) &&
+    const bool dinamica = converter != nullptr && ::GetDynamicTimeZoneInformation(&zona) != TIME_ZONE_ID_INVALID;
+    if (!(dinamica && converter(&zona, &sistema, &local)) &&
         !::SystemTimeToTzSpecificLocalTime(nullptr, &sistema, &local))
         return false;
     _AHora.Ano = local.wYear;

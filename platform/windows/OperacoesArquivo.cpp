@@ -50,7 +50,15 @@ int InfoCaminho(const std::string& _ACaminho, bool _ASeguirLigacao, TInfoArquivo
     const windows::TManipuladorArquivo arquivo = windows::AbrirParaConsulta(_ACaminho, _ASeguirLigacao);
     if (!arquivo)
         return Erro();
-    return windows::InfoDeManipulador(arquivo.get(), _AInfo);
+    if (const int erro = windows::InfoDeManipulador(arquivo.get(), _AInfo))
+        return erro;
+    // Wine opens a link to a folder through to the folder even when asked for the link; its listing still
+    // tells it.
+    uint32_t atributos = 0, marca = 0;
+    if (!_ASeguirLigacao && _AInfo.Tipo != TTipoEntrada::Ligacao &&
+        windows::AtributosDaEntrada(_ACaminho, atributos, marca) && windows::EhLigacao(atributos, marca))
+        _AInfo.Tipo = TTipoEntrada::Ligacao;
+    return 0;
 }
 
 int ApagarArquivo(const std::string& _ACaminho) {
