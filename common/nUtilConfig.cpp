@@ -3,10 +3,10 @@
 #include "common/EErro.h"
 #include "common/Texto.h"
 #include "common/U_Funcoes.h"
+#include "platform/Arquivo.h"
 #include "platform/Caminhos.h"
 #include "platform/CodigoPagina.h"
 #include "platform/ErroSistema.h"
-#include "platform/Arquivo.h"
 #include "platform/OperacoesArquivo.h"
 #include "platform/Usuario.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 void Apagar(const std::string& caminho) {
     const int erro = plataforma::ApagarArquivo(caminho);
-    if (erro != 0 && erro != plataforma::CodigoErro(plataforma::TTipoErro::Inexistente))
+    if (erro != 0 && !plataforma::EhErro(erro, plataforma::TTipoErro::Inexistente))
         throw EErro("Não foi possível apagar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(erro));
 }
 

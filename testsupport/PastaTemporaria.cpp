@@ -21,6 +21,9 @@ TPastaTemporaria::TPastaTemporaria() {
         std::snprintf(nome, sizeof nome, "resgard-teste-%08x", static_cast<unsigned>(aleatorio()));
         const std::filesystem::path pasta = base / nome;
         if (std::filesystem::create_directory(pasta)) {
+            // Only ours, as mkdtemp makes it: tests rely on another user (the database server's) not reading in.
+            std::filesystem::permissions(pasta, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace);
             FCaminho = plataforma::Utf8DeCaminho(pasta) + static_cast<char>(plataforma::cSeparador);
             return;
         }

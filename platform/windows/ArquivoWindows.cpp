@@ -62,7 +62,7 @@ void TempoDesde1970(uint64_t _ADesde1601, int64_t& _ASegundos, uint32_t& _ANanos
     const int64_t desde1970 = static_cast<int64_t>(_ADesde1601) - cDe1601A1970;
     int64_t segundos = desde1970 / 10000000;
     int64_t resto = desde1970 % 10000000;
-    if (resto < 0) { // before 1970: the nanoseconds stay positive, as in a timespec
+    if (resto < 0) { // before 1970: the nanoseconds stay positive, as the POSIX time structures keep them
         resto += 10000000;
         --segundos;
     }

@@ -82,8 +82,13 @@ TLeitura LerPipe(HANDLE _AHandle, std::string& _ADestino, int _AMilissegundos) {
         return TLeitura::Interrompida;
     for (;;) {
         DWORD disponivel = 0;
-        if (!::PeekNamedPipe(_AHandle, nullptr, 0, nullptr, &disponivel, nullptr))
-            return TLeitura::Fim; // the writers are gone and nothing is left
+        if (!::PeekNamedPipe(_AHandle, nullptr, 0, nullptr, &disponivel, nullptr)) {
+            if (::GetLastError() == ERROR_BROKEN_PIPE)
+                return TLeitura::Fim; // the writers are gone and nothing is left
+            // A pipe that cannot be looked into (Wine's view of a pipe of the host system): a plain read,
+            // which waits for data or the end without a time limit.
+            return LerBytes(_AHandle, _ADestino, 16384);
+        }
         if (disponivel > 0)
             return LerBytes(_AHandle, _ADestino, disponivel);
         const DWORD restante = prazo.Restante();

@@ -5,8 +5,10 @@
 #include "common/Texto.h"
 #include "common/nConfiguracaoLocal.h"
 #include "common/nUtilMini.h"
+#include "platform/Caminhos.h"
 #include "platform/CaminhosUtf8.h"
 #include "platform/ErroSistema.h"
+#include "platform/Roteiro.h"
 #include "resgard/archive/AcompanhamentoZip.h"
 #include "resgard/archive/FontesArquivo.h"
 #include "resgard/archive/SeteZip.h"
@@ -22,16 +24,19 @@ namespace {
 
 // The file-name part of a source: the include mask ("" for a folder, which ends with a separator).
 std::string MascaraDaFonte(const TBackupItem& item) {
-    const size_t p = item.FileName.rfind('/');
+    const size_t p = item.FileName.rfind(plataforma::cSeparador);
     return p == std::string::npos ? item.FileName : item.FileName.substr(p + 1);
 }
 
-// An archive that held absolute paths would write outside the folder a user extracts into.
+// An archive that held absolute paths would write outside the folder a user extracts into: the name goes
+// from below the root ("/" here, the drive on Windows), with "/" between its parts as ZIP has it.
 std::string NomeDaEntrada(const std::string& caminho) {
-    size_t i = 0;
-    while (i < caminho.size() && caminho[i] == '/')
+    size_t i = plataforma::RaizDoCaminho(caminho).size();
+    while (i < caminho.size() && caminho[i] == plataforma::cSeparador)
         ++i;
-    return caminho.substr(i);
+    std::string nome = caminho.substr(i);
+    std::replace(nome.begin(), nome.end(), plataforma::cSeparador, '/');
+    return nome;
 }
 
 // The files of an archive's sources in the order they go in, walked before the first is read so that the

@@ -97,10 +97,11 @@ std::string ListaDeExclusoes(const TnfrmBackup& job, const TBackupFile& grupo) {
 // output that the run reads, as they come (without -bsp1, 7-Zip writing into a pipe shows no progress). An archive of
 // the same name from an earlier run, which the new one is to replace, is never packed into it. With a password, "-p"
 // makes 7-Zip read it from its standard input, which the program fills through a pipe: no file and no process listing
-// ever holds it. -scsUTF-8: the lists are UTF-8 (7-Zip for Windows reads the ANSI code page otherwise).
+// ever holds it. -scsUTF-8 -sccUTF-8: the lists, the password it reads and the names it prints are UTF-8 (7-Zip for
+// Windows takes the ANSI and the console's code page otherwise, and a password with an accent would differ).
 plataforma::TRoteiro TextoScript(const TnfrmBackup& job, const std::string& destino, const TArquivoParcial& arquivo,
                                  const TListasFontes& listas, bool comExclusoes) {
-    std::vector<std::string> argumentos = {"a", "-ssc", "-bsp1", "-bso1", "-bse2", "-scsUTF-8"};
+    std::vector<std::string> argumentos = {"a", "-ssc", "-bsp1", "-bso1", "-bse2", "-scsUTF-8", "-sccUTF-8"};
     if (comExclusoes)
         argumentos.push_back("-xr@" + destino + "fe.txt");
     const std::string final = arquivo.Final();

@@ -1,5 +1,6 @@
 #include "resgard/archive/VariantesCaixa.h"
 
+#include "platform/Caminhos.h"
 #include "platform/CodigoPagina.h"
 #include "platform/Pasta.h"
 
@@ -25,7 +26,7 @@ void Percorrer(plataforma::TLeitorPasta& pasta, TConjuntoNomes& nomes) {
 
 void AcrescentarPartes(const std::string& caminho, TConjuntoNomes& nomes) {
     size_t inicio = 0;
-    for (size_t fim; (fim = caminho.find('/', inicio)) != std::string::npos; inicio = fim + 1)
+    for (size_t fim; (fim = caminho.find(plataforma::cSeparador, inicio)) != std::string::npos; inicio = fim + 1)
         if (fim > inicio)
             nomes.insert(caminho.substr(inicio, fim - inicio));
     if (inicio < caminho.size())
@@ -87,7 +88,7 @@ TNomesNoDisco::TNomesNoDisco(const TBackupFile& _AGrupo) {
     std::set<std::string> pastas;
     for (const auto& item : _AGrupo.BackupItems) {
         AcrescentarPartes(item->FileName, nomes);
-        pastas.insert(item->FileName.back() == '/' ? item->FileName : item->Dir);
+        pastas.insert(item->FileName.back() == plataforma::cSeparador ? item->FileName : item->Dir);
     }
     for (const std::string& pasta : pastas) {
         plataforma::TLeitorPasta leitor;

@@ -92,7 +92,10 @@ std::vector<std::string> BackupFirebird(TnfrmBackup& _AJob) {
     const std::string pasta = _AJob.FDirDestino + "Firebird" + plataforma::cSeparador;
     CriarPastas(pasta);
     _AJob.DefinirProgressoMaximo(static_cast<int64_t>(_AJob.Entradas().size()));
-    AlinharVersoesFirebird();
+    // The alignment asks the client library its version: a job without databases needs no Firebird on the
+    // machine at all.
+    if (!_AJob.Entradas().empty())
+        AlinharVersoesFirebird();
     const bool reconstruir = _AJob.CheckBoxRestore.Marcado();
     const std::string bloqueio = RecuperarAntesDaExecucao(_AJob);
     const std::vector<std::string> nomes = NomesBackupsFirebird(_AJob.Entradas());

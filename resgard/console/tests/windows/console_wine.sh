@@ -75,9 +75,9 @@ definir_senhas() { # NAME=VALUE...
     grep -q 'EditSenhaZip=.\+' "$trabalho" || [ "$*" = "${*#EditSenhaZip}" ] || falhar "password not stored"
 }
 
-executar_auto() {
+executar_auto() { # [/restore]
     local estado=0
-    (cd "$tmp" && cli "$(janela "$trabalho")" /auto </dev/null >"$tmp/saida.txt" 2>"$tmp/erros.txt") || estado=$?
+    (cd "$tmp" && cli "$(janela "$trabalho")" /auto "$@" </dev/null >"$tmp/saida.txt" 2>"$tmp/erros.txt") || estado=$?
     echo "$estado"
 }
 
@@ -176,12 +176,12 @@ FtpEmail)
     mkdir -p "$tmp/ftp" "$tmp/smtp"
     porta_ftp=$(porta_livre)
     printf '{"porta": %s, "raiz": "%s", "usuario": "backup", "senha": "ftp sênha"}' "$porta_ftp" "$tmp/ftp" >"$tmp/ftp.json"
-    python3 "$raiz/testsupport/servidor_ftp.py" "$tmp/ftp.json" 2>"$tmp/ftp.log" &
+    /usr/bin/python3 "$raiz/testsupport/servidor_ftp.py" "$tmp/ftp.json" 2>"$tmp/ftp.log" &
     servidores+=($!)
     porta_smtp=$(porta_livre)
     printf '{"endereco": "127.0.0.1", "porta": %s, "pasta": "%s", "usuario": "remetente", "senha": "smtp sênha", "tls": "starttls", "certificado": "%s", "chave": "%s"}' \
         "$porta_smtp" "$tmp/smtp/caixa" "$tmp/certificados/servidor.pem" "$tmp/certificados/servidor.key" >"$tmp/smtp.json"
-    python3 "$raiz/testsupport/servidor_smtp.py" "$tmp/smtp.json" 2>"$tmp/smtp.log" &
+    /usr/bin/python3 "$raiz/testsupport/servidor_smtp.py" "$tmp/smtp.json" 2>"$tmp/smtp.log" &
     servidores+=($!)
     esperar_porta "$porta_ftp"
     esperar_porta "$porta_smtp"
@@ -227,7 +227,7 @@ ReconstrucaoRecusada)
     printf 'não é uma base\n' >"$tmp/Base/PRODUTO.FDB"
     criar_trabalho 0 "CheckBoxRestore=1" "" "[fb_0]" "EditServidor=" "EditPorta=" \
         "EditBase=$(janela "$tmp/Base/PRODUTO.FDB")" "EditUser=SYSDBA" "EditSenha="
-    estado=$(executar_auto)
+    estado=$(executar_auto /restore)
     [ "$estado" = 2 ] || falhar "/auto with the rebuild ended with $estado"
     grep -q 'Restore ao Finalizar' "$tmp/erros.txt" || falhar "no clear message: $(cat "$tmp/erros.txt")"
     [ "$(cat "$tmp/Base/PRODUTO.FDB")" = 'não é uma base' ] || falhar "the database was touched"
