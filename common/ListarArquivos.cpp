@@ -72,7 +72,7 @@ private:
     // The folder FCaminho could not be opened or read to its end. One that is gone (it vanished since its
     // parent listed it, or a source that is not there) holds nothing to miss.
     void Falhou(int erro) {
-        if (!plataforma::EhErro(erro, plataforma::TTipoErro::Inexistente) && FFalhas != nullptr)
+        if (erro != plataforma::CodigoErro(plataforma::TTipoErro::Inexistente) && FFalhas != nullptr)
             FFalhas->push_back("Não foi possível ler a pasta \"" + FCaminho + "\": " + plataforma::TextoErro(erro));
     }
 

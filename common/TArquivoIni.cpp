@@ -20,7 +20,7 @@ std::string LerBytes(const std::string& caminho, bool& existe) {
     plataforma::TArquivo arquivo;
     if (const int erro = arquivo.Abrir(caminho, {})) {
         // Only a file missing from its folder is "no job"; a path through a file is an error of its own.
-        if (plataforma::EhErro(erro, plataforma::TTipoErro::Inexistente))
+        if (erro == plataforma::CodigoErro(plataforma::TTipoErro::Inexistente))
             return {};
         throw EErro("Não foi possível abrir o arquivo \"" + caminho + "\". " + plataforma::TextoErro(erro));
     }

@@ -18,7 +18,7 @@ namespace {
 
 void Apagar(const std::string& caminho) {
     const int erro = plataforma::ApagarArquivo(caminho);
-    if (erro != 0 && !plataforma::EhErro(erro, plataforma::TTipoErro::Inexistente))
+    if (erro != 0 && erro != plataforma::CodigoErro(plataforma::TTipoErro::Inexistente))
         throw EErro("Não foi possível apagar o arquivo \"" + caminho + "\". " + plataforma::TextoErro(erro));
 }
 

@@ -20,8 +20,11 @@ HANDLE Manipulador(intptr_t _ANativo) {
     return reinterpret_cast<HANDLE>(_ANativo);
 }
 
+// A folder missing on the way is as missing as the file itself, as on Linux (where both are ENOENT): callers
+// that take a missing file for "nothing there yet" compare with the one code.
 int Erro() {
-    return static_cast<int>(::GetLastError());
+    const DWORD erro = ::GetLastError();
+    return static_cast<int>(erro == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : erro);
 }
 
 DWORD Acesso(const TOpcoesArquivo& _AOpcoes) {
@@ -167,7 +170,8 @@ int TArquivo::Abrir(const std::string& _ACaminho, const TOpcoesArquivo& _AOpcoes
         const DWORD tipo = ::GetFileAttributesW(caminho.c_str());
         if (erro == ERROR_ACCESS_DENIED && tipo != INVALID_FILE_ATTRIBUTES && (tipo & FILE_ATTRIBUTE_DIRECTORY))
             return ERROR_DIRECTORY;
-        return static_cast<int>(erro);
+        ::SetLastError(erro);
+        return Erro();
     }
     FNativo = reinterpret_cast<intptr_t>(manipulador);
     if (esvaziar) {

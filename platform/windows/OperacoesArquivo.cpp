@@ -14,8 +14,11 @@
 namespace plataforma {
 namespace {
 
+// A folder missing on the way is as missing as the file itself, as on Linux (where both are ENOENT): callers
+// that take a missing file for "nothing there yet" compare with the one code.
 int Erro() {
-    return static_cast<int>(::GetLastError());
+    const DWORD erro = ::GetLastError();
+    return static_cast<int>(erro == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : erro);
 }
 
 // A virus scanner or the indexer may hold a file for a moment just after it was written: a rename that meets

@@ -57,7 +57,9 @@ int TLeitorPasta::Abrir(const std::string& _APasta) {
         // A file where a folder was asked for is as missing as a missing folder, as on Linux.
         if (consulta == 0 && info.Tipo != TTipoEntrada::Pasta)
             return estado.Erro = ERROR_PATH_NOT_FOUND;
-        return estado.Erro = static_cast<int>(erro == ERROR_DIRECTORY ? ERROR_PATH_NOT_FOUND : erro);
+        // A missing folder, or one missing on the way, is the one code callers compare with, as ENOENT on Linux.
+        const bool falta = erro == ERROR_DIRECTORY || erro == ERROR_PATH_NOT_FOUND;
+        return estado.Erro = static_cast<int>(falta ? ERROR_FILE_NOT_FOUND : erro);
     }
     estado.Busca.reset(busca);
     estado.Pendente = true;

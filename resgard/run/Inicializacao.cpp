@@ -19,7 +19,7 @@ namespace {
 // A scheduled run whose job file is gone (a mistyped path) must not back up a new job's defaults.
 void ExigirArquivoDoTrabalho(const std::string& _AArquivo) {
     plataforma::TInfoArquivo info;
-    if (plataforma::EhErro(plataforma::InfoCaminho(_AArquivo, true, info), plataforma::TTipoErro::Inexistente))
+    if (plataforma::InfoCaminho(_AArquivo, true, info) == plataforma::CodigoErro(plataforma::TTipoErro::Inexistente))
         throw EErro("Arquivo de trabalho não encontrado: " + _AArquivo);
 }
 

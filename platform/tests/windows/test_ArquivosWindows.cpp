@@ -110,6 +110,14 @@ TEST(ArquivoWindows, ModosDeAberturaEOQueOSistemaDizDoArquivo) {
     TArquivo arquivo;
     EXPECT_TRUE(EhErro(arquivo.Abrir(pasta / "falta", {}), TTipoErro::Inexistente));
     EXPECT_TRUE(EhErro(arquivo.Abrir(pasta / "falta/x", {}), TTipoErro::Inexistente));
+    // A folder missing on the way gives the very code callers compare with, as ENOENT does on Linux (a job
+    // in a mistyped folder must not be taken for a new one).
+    const int inexistente = CodigoErro(TTipoErro::Inexistente);
+    EXPECT_EQ(arquivo.Abrir(pasta / "falta/x", {}), inexistente);
+    TInfoArquivo consulta;
+    EXPECT_EQ(InfoCaminho(pasta / "falta/x.rsg", true, consulta), inexistente);
+    std::string lidos;
+    EXPECT_EQ(LerArquivoInteiro(pasta / "falta/x", lidos), inexistente);
     EXPECT_FALSE(arquivo.Aberto());
     EXPECT_TRUE(EhErro(arquivo.Abrir(pasta / "existe", Opcoes(TAcesso::Escrita, TCriacao::Nova)), TTipoErro::JaExiste));
     EXPECT_TRUE(EhErro(arquivo.Abrir(pasta.Caminho(), {}), TTipoErro::EhPasta));
@@ -352,7 +360,8 @@ TEST(PastaWindows, CadaEntradaComSeuTipoESemDescerPorLigacoes) {
     TLeitorPasta porLigacao;
     EXPECT_NE(porLigacao.AbrirSubpasta(leitor, "ligacao-pasta"), 0);
 
-    EXPECT_TRUE(EhErro(leitor.Abrir(pasta / "falta"), TTipoErro::Inexistente));
+    EXPECT_EQ(leitor.Abrir(pasta / "falta"), CodigoErro(TTipoErro::Inexistente));
+    EXPECT_EQ(leitor.Abrir(pasta / "falta/mais"), CodigoErro(TTipoErro::Inexistente));
     EXPECT_EQ(leitor.Erro(), leitor.Abrir(pasta / "falta"));
     EXPECT_FALSE(leitor.Proxima(*std::make_unique<TEntradaPasta>()));
     EXPECT_TRUE(EhErro(leitor.Abrir(pasta / "arquivo"), TTipoErro::Inexistente));
