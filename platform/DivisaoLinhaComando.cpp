@@ -1,5 +1,7 @@
 #include "platform/Processo.h"
 
+#include "platform/ErroSistema.h"
+
 #include <algorithm>
 
 namespace plataforma {
@@ -76,6 +78,21 @@ std::vector<std::string> DividirLinhaComando(std::string_view _ALinha) {
     for (posicao = PularBrancos(_ALinha, posicao); posicao < _ALinha.size(); posicao = PularBrancos(_ALinha, posicao))
         argumentos.push_back(LerArgumento(_ALinha, posicao));
     return argumentos;
+}
+
+// Shared by both systems: the split is the Windows rules everywhere, the program is found the system's way.
+int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, const TOpcoesInicio& _AOpcoes,
+                           const TPrepararArgumentos& _APreparar) {
+    std::vector<std::string> argumentos = DividirLinhaComando(_ALinha);
+    TOpcoesInicio opcoes = _AOpcoes;
+    if (_APreparar)
+        _APreparar(argumentos, opcoes.AmbienteExtra);
+    if (argumentos.empty())
+        return CodigoErro(TTipoErro::Inexistente);
+    const std::string programa = LocalizarPrograma(argumentos[0]);
+    if (programa.empty())
+        return CodigoErro(TTipoErro::Inexistente);
+    return _AProcesso.Iniciar(programa, argumentos, opcoes);
 }
 
 } // namespace plataforma

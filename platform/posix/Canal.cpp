@@ -14,22 +14,6 @@ int Descritor(intptr_t _ANativo) {
 }
 } // namespace
 
-TCanalEntrada::TCanalEntrada(TCanalEntrada&& _AOutro) noexcept : FNativo(_AOutro.FNativo), FProprio(_AOutro.FProprio) {
-    _AOutro.FNativo = -1;
-    _AOutro.FProprio = false;
-}
-
-TCanalEntrada& TCanalEntrada::operator=(TCanalEntrada&& _AOutro) noexcept {
-    if (this != &_AOutro) {
-        Fechar();
-        FNativo = _AOutro.FNativo;
-        FProprio = _AOutro.FProprio;
-        _AOutro.FNativo = -1;
-        _AOutro.FProprio = false;
-    }
-    return *this;
-}
-
 void TCanalEntrada::Fechar() noexcept {
     if (FNativo >= 0 && FProprio)
         ::close(Descritor(FNativo));
@@ -63,15 +47,6 @@ bool TCanalEntrada::EhTerminal() const {
 TCanalEntrada& EntradaPadrao() {
     static TCanalEntrada entrada(STDIN_FILENO, false);
     return entrada;
-}
-
-TCanalSaida& TCanalSaida::operator=(TCanalSaida&& _AOutro) noexcept {
-    if (this != &_AOutro) {
-        Fechar();
-        FNativo = _AOutro.FNativo;
-        _AOutro.FNativo = -1;
-    }
-    return *this;
 }
 
 void TCanalSaida::Fechar() noexcept {

@@ -286,20 +286,6 @@ TFimProcesso TProcesso::Aguardar() {
     return fim;
 }
 
-int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, const TOpcoesInicio& _AOpcoes,
-                           const TPrepararArgumentos& _APreparar) {
-    std::vector<std::string> argumentos = DividirLinhaComando(_ALinha);
-    TOpcoesInicio opcoes = _AOpcoes;
-    if (_APreparar)
-        _APreparar(argumentos, opcoes.AmbienteExtra);
-    if (argumentos.empty())
-        return ENOENT;
-    const std::string programa = LocalizarPrograma(argumentos[0]);
-    if (programa.empty())
-        return ENOENT;
-    return _AProcesso.Iniciar(programa, argumentos, opcoes);
-}
-
 int IniciarLinhaUsuario(TProcesso& _AProcesso, const std::string& _ALinha, const std::string& _APasta) {
     // "--" keeps a line that begins with "-" from being read as options of the shell.
     TOpcoesInicio opcoes;

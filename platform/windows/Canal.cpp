@@ -155,22 +155,6 @@ TLeitura LerConsole(HANDLE _AHandle, std::string& _ADestino, int _AMilissegundos
 
 } // namespace
 
-TCanalEntrada::TCanalEntrada(TCanalEntrada&& _AOutro) noexcept : FNativo(_AOutro.FNativo), FProprio(_AOutro.FProprio) {
-    _AOutro.FNativo = -1;
-    _AOutro.FProprio = false;
-}
-
-TCanalEntrada& TCanalEntrada::operator=(TCanalEntrada&& _AOutro) noexcept {
-    if (this != &_AOutro) {
-        Fechar();
-        FNativo = _AOutro.FNativo;
-        FProprio = _AOutro.FProprio;
-        _AOutro.FNativo = -1;
-        _AOutro.FProprio = false;
-    }
-    return *this;
-}
-
 void TCanalEntrada::Fechar() noexcept {
     if (FNativo >= 0 && FProprio)
         ::CloseHandle(Handle(FNativo));
@@ -201,15 +185,6 @@ TCanalEntrada& EntradaPadrao() {
         return TCanalEntrada(existe ? reinterpret_cast<intptr_t>(handle) : -1, false);
     }();
     return entrada;
-}
-
-TCanalSaida& TCanalSaida::operator=(TCanalSaida&& _AOutro) noexcept {
-    if (this != &_AOutro) {
-        Fechar();
-        FNativo = _AOutro.FNativo;
-        _AOutro.FNativo = -1;
-    }
-    return *this;
 }
 
 void TCanalSaida::Fechar() noexcept {

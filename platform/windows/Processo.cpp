@@ -382,20 +382,6 @@ TFimProcesso TProcesso::Aguardar() {
     return fim;
 }
 
-int IniciarLinhaFerramenta(TProcesso& _AProcesso, const std::string& _ALinha, const TOpcoesInicio& _AOpcoes,
-                           const TPrepararArgumentos& _APreparar) {
-    std::vector<std::string> argumentos = DividirLinhaComando(_ALinha);
-    TOpcoesInicio opcoes = _AOpcoes;
-    if (_APreparar)
-        _APreparar(argumentos, opcoes.AmbienteExtra);
-    if (argumentos.empty())
-        return ERROR_FILE_NOT_FOUND;
-    const std::string programa = LocalizarPrograma(argumentos[0]);
-    if (programa.empty())
-        return ERROR_FILE_NOT_FOUND;
-    return _AProcesso.Iniciar(programa, argumentos, opcoes);
-}
-
 // The user's line goes to cmd.exe exactly as written: /s takes the outer quotes off and leaves everything in
 // between to cmd's own rules, /d keeps the AutoRun commands of the registry out.
 int IniciarLinhaUsuario(TProcesso& _AProcesso, const std::string& _ALinha, const std::string& _APasta) {

@@ -1,11 +1,5 @@
 #include "platform/ExecucaoSimples.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include "platform/ErroSistema.h"
 #include "platform/Processo.h"
 
@@ -13,11 +7,11 @@
 
 namespace plataforma {
 
+// LocalizarPrograma takes a name with a folder as it stands and looks a bare one up the system's way.
 TResultadoExecucao ExecutarAteOFim(const std::string& _APrograma, const std::vector<std::string>& _AArgumentos) {
-    const bool comPasta = _APrograma.find_first_of("\\/:") != std::string::npos;
-    const std::string arquivo = comPasta ? _APrograma : LocalizarPrograma(_APrograma);
+    const std::string arquivo = LocalizarPrograma(_APrograma);
     if (arquivo.empty())
-        throw std::runtime_error(_APrograma + ": " + TextoErro(ERROR_FILE_NOT_FOUND));
+        throw std::runtime_error(_APrograma + ": " + TextoErro(CodigoErro(TTipoErro::Inexistente)));
     TOpcoesInicio opcoes;
     opcoes.Saida = TSaidaFilho::Capturada;
     TProcesso processo;
